@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QByteArray>
+
+// The stored bitmap file of the built-in picture, as embedded in the program.
+QByteArray BuiltinPictureFile();

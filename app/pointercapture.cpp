@@ -1,0 +1,150 @@
+#include "pointercapture.h"
+
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+bool PointerCapture::press(Button button, bool overPicture)
+{
+    if (button == Button::Other)
+        return false;
+    switch (mHolder) {
+    case Holder::Picture:
+        return true;
+    case Holder::Elsewhere:
+        return false;
+    case Holder::None:
+        break;
+    }
+    if (button == Button::Left)
+        mHolder = overPicture ? Holder::Picture : Holder::Elsewhere;
+    return overPicture;
+}
+
+bool PointerCapture::release(Button button, bool overPicture)
+{
+    if (button == Button::Other)
+        return false;
+    const Holder before = mHolder;
+    if (button == Button::Left)
+        mHolder = Holder::None;
+    switch (before) {
+    case Holder::Picture:
+        return true;
+    case Holder::Elsewhere:
+        return false;
+    case Holder::None:
+        break;
+    }
+    return overPicture;
+}
+
+bool PointerCapture::move(bool overPicture) const
+{
+    switch (mHolder) {
+    case Holder::Picture:
+        return true;
+    case Holder::Elsewhere:
+        return false;
+    case Holder::None:
+        break;
+    }
+    return overPicture;
+}
+
+bool PointerCapture::cancel()
+{
+    const bool pictureHeldIt = mHolder == Holder::Picture;
+    mHolder = Holder::None;
+    return pictureHeldIt;
+}
+
+PicturePointer::PicturePointer(QWidget *picture, QWindow *window, QObject *parent)
+    : QObject(parent)
+    , mPicture(picture)
+    , mWindow(window)
+{
+    window->installEventFilter(this);
+}
+
+namespace {
+
+// Pointer positions can carry fractions (scaled screens); the pixel is the one
+// the point lies in, also left of or above the picture. Far-off values
+// saturate so that the conversion stays defined.
+int pixelOf(double logical)
+{
+    return static_cast<int>(std::clamp(std::floor(logical), -1.0e9, 1.0e9));
+}
+
+PointerCapture::Button buttonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return PointerCapture::Button::Left;
+    case Qt::RightButton:
+        return PointerCapture::Button::Right;
+    case Qt::MiddleButton:
+        return PointerCapture::Button::Middle;
+    default:
+        return PointerCapture::Button::Other;
+    }
+}
+
+} // namespace
+
+std::int32_t PicturePointer::toHandlerCoordinate(double logical)
+{
+    return static_cast<std::int16_t>(pixelOf(logical));
+}
+
+bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != mWindow || !mPicture)
+        return false;
+
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+        break;
+    case QEvent::WindowBlocked:
+    case QEvent::FocusOut:
+        if (mCapture.cancel())
+            Q_EMIT released(-1, -1);
+        return false;
+    default:
+        return false;
+    }
+
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    // The window's coordinates are those of the top-level widget it shows.
+    const QPointF local = mouse->position() - QPointF(mPicture->mapTo(mPicture->window(), QPoint(0, 0)));
+    const QPoint pixel(pixelOf(local.x()), pixelOf(local.y()));
+    const bool over = mPicture->isVisible() && mPicture->rect().contains(pixel);
+    const int X = static_cast<std::int16_t>(pixel.x());
+    const int Y = static_cast<std::int16_t>(pixel.y());
+
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (mCapture.move(over))
+            Q_EMIT moved(X, Y);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: // the second press of a double click is a press too
+        if (mCapture.press(buttonOf(mouse->button()), over))
+            Q_EMIT pressed(X, Y);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (mCapture.release(buttonOf(mouse->button()), over))
+            Q_EMIT released(X, Y);
+        break;
+    default:
+        break;
+    }
+    return false;
+}

@@ -1,0 +1,97 @@
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include "builtinpicture.h"
+#include "fields.h"
+#include "pointercapture.h"
+#include "probe.h"
+
+#include <QFont>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+namespace {
+
+// The definition names the classic desktop fonts. Where "MS Sans Serif" is not
+// installed the large captions fall back to Tahoma, which matches its widths
+// closely; fontconfig already finds Tahoma itself or its nearest match.
+void substituteFonts()
+{
+    static const bool done = [] {
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm1>())
+{
+    substituteFonts();
+    ui->setupUi(this);
+    ui->Image1->setPicture(BuiltinPictureFile());
+    FormCreate();
+
+    // The first field in the tab order holds the focus, its text selected,
+    // when the window first becomes active.
+    ui->Edit1->setFocus();
+    ui->Edit1->selectAll();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    PressCount = 0;
+}
+
+void TForm1::FormShow()
+{
+    EmptyField(ui->Edit4);
+    EmptyField(ui->Edit5);
+    EmptyField(ui->Edit6);
+    EmptyField(ui->Edit7);
+}
+
+void TForm1::Image1MouseMove(int X, int Y)
+{
+    Handlers::ProbePixel(*ui, X, Y);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window restored from the task bar is shown again by the system; only
+    // the program's own showing counts as the window being shown.
+    if (event->spontaneous())
+        return;
+
+    if (!mPointer) {
+        // The native window exists from here on; its raw pointer events feed
+        // the picture's handlers.
+        mPointer = new PicturePointer(ui->Image1, windowHandle(), this);
+        connect(mPointer, &PicturePointer::moved, this, &TForm1::Image1MouseMove);
+    }
+
+    FormShow();
+    if (!mPlaced) {
+        placeOnDesktop();
+        mPlaced = true;
+    }
+}
+
+void TForm1::placeOnDesktop()
+{
+    // Centred on the whole desktop, all monitors together, measured from the
+    // desktop's size alone; never above or left of the origin.
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    const QSize desktop = where->virtualSize();
+    const QSize outer = frameGeometry().size();
+    move(std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The main window and how events reach the program's handlers.
+//
+// TForm1 is built from its stored definition (tform1.ui): the picture Image1
+// (SourcePicture), the target picture Image2 (TargetPicture), the flag label
+// Label1 (FlagLabel), the fields Edit1..Edit10, the log Memo1 and Button1.
+// The readings live only in the field texts; the handlers in handlers/ read
+// and write those controls and the two pictures' surfaces, writing fields
+// through WriteField() so that an unchanged text raises nothing.
+//
+// Pointer events do not reach the handlers through Qt's widget delivery:
+// PicturePointer watches the window's raw events and applies the picture's
+// own capture rules (pointercapture.h) before calling Image1MouseMove.
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+class PicturePointer;
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // The window's handlers, named after the control (or the form) and the event.
+    void FormCreate();
+    void FormShow();
+    void Image1MouseMove(int X, int Y);
+
+    // The window's client area, which the layout fixes: the right-most and
+    // bottom-most edges of its controls, with no margin.
+    static constexpr QSize ClientSize { 733, 617 };
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void placeOnDesktop();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    PicturePointer *mPointer = nullptr;
+    bool mPlaced = false;
+
+    // Presses on the picture, counted in pairs: 0 or 1 between handler runs.
+    std::int32_t PressCount = 0;
+};

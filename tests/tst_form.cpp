@@ -1,0 +1,499 @@
+// The main window on the real form: its stored definition, its first
+// showing, the field-writing rule, and the pixel probe driven by pointer
+// events sent to the window as the platform would send them.
+
+#include "builtinpicture.h"
+#include "colourrule.h"
+#include "fields.h"
+#include "flaglabel.h"
+#include "picturebox.h"
+#include "pointercapture.h"
+#include "sourcesurface.h"
+#include "tform1.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+// The picture stands at (10, 0) of the window's client area.
+constexpr QPoint PictureOrigin(10, 0);
+
+struct ShownForm
+{
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+
+    template<typename T = QWidget>
+    T *control(const char *name) const
+    {
+        return form->findChild<T *>(QLatin1StringView(name));
+    }
+    QLineEdit *edit(const char *name) const { return control<QLineEdit>(name); }
+    QString text(const char *name) const { return edit(name)->text(); }
+    FlagLabel *label() const { return control<FlagLabel>("Label1"); }
+    const TargetSurface &target() const { return control<TargetPicture>("Image2")->surface(); }
+    QWindow *window() const { return form->windowHandle(); }
+
+    // Pointer actions at a point given relative to the picture, sent to the
+    // window the way the platform delivers them.
+    void moveTo(QPoint p, Qt::MouseButtons held = Qt::NoButton) const
+    {
+        // QTest tracks held buttons from its own presses; `held` documents the intent.
+        Q_UNUSED(held);
+        QTest::mouseMove(window(), PictureOrigin + p);
+    }
+    void press(QPoint p, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        QTest::mousePress(window(), button, Qt::NoModifier, PictureOrigin + p);
+    }
+    void release(QPoint p, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        QTest::mouseRelease(window(), button, Qt::NoModifier, PictureOrigin + p);
+    }
+};
+
+std::unique_ptr<ShownForm> showForm()
+{
+    auto shown = std::make_unique<ShownForm>();
+    shown->form->show();
+    if (!QTest::qWaitForWindowExposed(shown->form.get()))
+        return nullptr;
+    return shown;
+}
+
+ColourWord sourcePixel(int x, int y)
+{
+    static const SourceSurface source(BuiltinPictureFile());
+    return source.ReadPixel(x, y);
+}
+
+} // namespace
+
+class TestForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void storedDefinition_data();
+    void storedDefinition();
+    void window();
+    void firstShowing();
+    void tabOrder();
+    void writeField_data();
+    void writeField();
+    void probe_data();
+    void probe();
+    void probeOutsideWhileLeftHeld();
+    void probeSameColourChangesColourFieldOnce();
+    void probeTrailAccumulates();
+    void deliveryFollowsCaptureRules();
+    void modalBoxCancelsTheCapture();
+};
+
+void TestForm::storedDefinition_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("large");
+
+    const auto row = [](const char *name, const char *kind, QRect geometry, const char *text, bool large) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry
+                            << QString::fromLatin1(text) << large;
+    };
+    row("Image1", "SourcePicture", { 10, 0, 448, 226 }, "", false);
+    row("Label1", "FlagLabel", { 474, 84, 98, 24 }, "Flag Color", true);
+    row("Label2", "QLabel", { 574, 38, 28, 24 }, "X :", true);
+    row("Label3", "QLabel", { 576, 78, 26, 24 }, "Y :", true);
+    row("Label4", "QLabel", { 491, 111, 113, 24 }, "Color RGN :", true);
+    row("Image2", "TargetPicture", { 240, 322, 449, 295 }, "", false);
+    row("Label5", "QLabel", { 472, 234, 20, 13 }, "RED", false);
+    row("Label6", "QLabel", { 464, 258, 33, 13 }, "GREEN", false);
+    row("Label7", "QLabel", { 472, 282, 24, 13 }, "BLUE", false);
+    row("Edit1", "QLineEdit", { 612, 34, 121, 32 }, "10", true);
+    row("Edit2", "QLineEdit", { 612, 70, 121, 32 }, "10", true);
+    row("Edit3", "QLineEdit", { 613, 105, 120, 32 }, "100", true);
+    row("Memo1", "QPlainTextEdit", { 0, 330, 219, 217 }, "", false);
+    row("Button1", "QPushButton", { 466, 0, 75, 25 }, "Copy-Image", false);
+    row("Edit8", "QLineEdit", { 504, 226, 80, 21 }, "Edit8", false);
+    row("Edit9", "QLineEdit", { 504, 250, 80, 21 }, "Edit9", false);
+    row("Edit10", "QLineEdit", { 504, 274, 80, 21 }, "Edit10", false);
+    // Edit4..Edit7 are stored with their names as text and emptied when shown.
+    row("Edit4", "QLineEdit", { 648, 144, 50, 21 }, "Edit4", false);
+    row("Edit5", "QLineEdit", { 648, 166, 50, 21 }, "Edit5", false);
+    row("Edit6", "QLineEdit", { 648, 188, 50, 21 }, "Edit6", false);
+    row("Edit7", "QLineEdit", { 648, 210, 50, 21 }, "Edit7", false);
+}
+
+void TestForm::storedDefinition()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, large);
+
+    TForm1 form; // not shown: the definition as stored
+    auto *control = form.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), &form);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
+    QCOMPARE(control->geometry(), geometry);
+
+    QString shown;
+    if (auto *label = qobject_cast<QLabel *>(control))
+        shown = label->text();
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        shown = edit->text();
+    else if (auto *button = qobject_cast<QPushButton *>(control))
+        shown = button->text();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(control))
+        shown = memo->toPlainText();
+    QCOMPARE(shown, text);
+
+    // Large captions and fields: 14-point bold; the rest: the window's 8-point font.
+    QCOMPARE(control->font().bold(), large);
+    QCOMPARE(control->font().pointSize(), large ? 14 : 8);
+
+    // Every caption fits its control as laid out, to within a pixel: the
+    // substitute fonts are not quite the widths the layout was drawn with.
+    if (!text.isEmpty() && qobject_cast<QLabel *>(control)) {
+        const int width = control->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(width <= geometry.width() + 1 && control->fontMetrics().height() <= geometry.height(),
+                 qPrintable(QStringLiteral("text is %1 pixels wide").arg(width)));
+    }
+}
+
+void TestForm::window()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    TForm1 &form = *shown->form;
+
+    QCOMPARE(form.objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tintovar By Quellor https://tintovar.example/"));
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.size(), QSize(733, 617));
+
+    // The controls in their stored (stacking) order.
+    QStringList order;
+    for (QObject *child : form.children())
+        if (child->isWidgetType())
+            order << child->objectName();
+    QCOMPARE(order.join(u' '),
+             QStringLiteral("Image1 Label1 Label2 Label3 Label4 Image2 Label5 Label6 Label7 Edit1 Edit2 Edit3 "
+                            "Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7"));
+
+    // Centred on the whole desktop by its size alone.
+    const QSize desktop = form.screen()->virtualSize();
+    const QSize outer = form.frameGeometry().size();
+    QCOMPARE(form.frameGeometry().topLeft(),
+             QPoint(std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2)));
+
+    // A resize snaps back to the layout's size.
+    form.resize(900, 700);
+    QCOMPARE(form.size(), QSize(733, 617));
+    form.resize(300, 200);
+    QCOMPARE(form.size(), QSize(733, 617));
+
+    // The picture is drawn one to one at its place.
+    const QImage drawn = form.grab().toImage();
+    for (const QPoint p : { QPoint(0, 0), QPoint(447, 225), QPoint(62, 101), QPoint(195, 170), QPoint(300, 40) }) {
+        const QRgb rgb = drawn.pixel(PictureOrigin + p);
+        QCOMPARE(MakeColourWord(qRed(rgb), qGreen(rgb), qBlue(rgb)), sourcePixel(p.x(), p.y()));
+    }
+}
+
+void TestForm::firstShowing()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+
+    for (const auto &[name, text] : std::initializer_list<std::pair<const char *, const char *>> {
+             { "Edit1", "10" }, { "Edit2", "10" }, { "Edit3", "100" }, { "Edit8", "Edit8" }, { "Edit9", "Edit9" },
+             { "Edit10", "Edit10" }, { "Edit4", "" }, { "Edit5", "" }, { "Edit6", "" }, { "Edit7", "" } })
+        QCOMPARE(shown->text(name), QString::fromLatin1(text));
+    QVERIFY(shown->control<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+
+    // The stored "100" raised no change: the label is still in the window text colour.
+    QCOMPARE(shown->label()->colourValue(), ColourValueWindowText);
+    QCOMPARE(shown->label()->drawnColour(), shown->label()->palette().color(QPalette::WindowText));
+    QVERIFY(shown->label()->drawnColour() != QColor(100, 0, 0));
+
+    // No target picture yet: the lower area shows the window's background.
+    QVERIFY(!shown->target().exists());
+    const QImage lower = shown->control("Image2")->grab().toImage();
+    QCOMPARE(lower.pixelColor(0, 0), shown->form->palette().color(QPalette::Window));
+    QCOMPARE(lower.pixelColor(448, 294), shown->form->palette().color(QPalette::Window));
+
+    // The first field in the tab order has the focus, its text selected.
+    shown->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
+    QCOMPARE(QApplication::focusWidget(), shown->edit("Edit1"));
+    QCOMPARE(shown->edit("Edit1")->selectedText(), QStringLiteral("10"));
+}
+
+void TestForm::tabOrder()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    shown->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
+
+    QStringList visited;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    // Memo1 passes Tab on rather than typing it.
+    QCOMPARE(visited.join(u' '), QStringLiteral("Edit2 Edit3 Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7 Edit1"));
+    QVERIFY(!shown->control<QPlainTextEdit>("Memo1")->toPlainText().contains(u'\t'));
+    // A field reached by Tab has its whole text selected.
+    QCOMPARE(shown->edit("Edit1")->selectedText(), QStringLiteral("10"));
+}
+
+void TestForm::writeField_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("asInteger");
+    QTest::addColumn<int>("changes");
+
+    QTest::newRow("same text raises nothing") << "100" << "100" << false << 0;
+    QTest::newRow("new text raises one change") << "100" << "255" << false << 1;
+    QTest::newRow("empty over empty raises nothing") << "" << "" << false << 0;
+    QTest::newRow("number, same digits") << "-1" << "-1" << true << 0;
+    QTest::newRow("number, new digits") << "16777215" << "65280" << true << 1;
+    QTest::newRow("number over the field's own words") << "Edit8" << "255" << true << 1;
+}
+
+void TestForm::writeField()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, written);
+    QFETCH(bool, asInteger);
+    QFETCH(int, changes);
+
+    QLineEdit field(before);
+    bool writing = false;
+    QStringList seen; // what each change saw, and whether the write was still under way
+    connect(&field, &QLineEdit::textChanged, &field, [&](const QString &text) {
+        seen << (writing ? QStringLiteral("inside:") : QStringLiteral("after:")) + text;
+    });
+
+    writing = true;
+    const bool changed = asInteger ? WriteField(&field, IntegerText(written.toInt())) : WriteField(&field, written);
+    writing = false;
+
+    QCOMPARE(changed, changes == 1);
+    QCOMPARE(field.text(), written);
+    QStringList expected;
+    if (changes == 1)
+        expected << QStringLiteral("inside:") + written;
+    QCOMPARE(seen, expected);
+}
+
+void TestForm::probe_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("red");
+    QTest::addColumn<QString>("green");
+    QTest::addColumn<QString>("blue");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("white pixel (195, 170)") << QPoint(195, 170) << "255" << "255" << "255" << "16777215";
+    QTest::newRow("pure green pixel (62, 101)") << QPoint(62, 101) << "0" << "255" << "0" << "65280";
+
+    // A few more points, checked against the stored bytes.
+    for (const QPoint p : { QPoint(0, 0), QPoint(447, 225), QPoint(300, 40), QPoint(430, 100) }) {
+        const ColourWord c = sourcePixel(p.x(), p.y());
+        QTest::addRow("pixel (%d, %d)", p.x(), p.y())
+            << p << QString::number(ChannelRed(c)) << QString::number(ChannelGreen(c))
+            << QString::number(ChannelBlue(c)) << QString::number(c);
+    }
+}
+
+void TestForm::probe()
+{
+    QFETCH(QPoint, point);
+    QFETCH(QString, red);
+    QFETCH(QString, green);
+    QFETCH(QString, blue);
+    QFETCH(QString, colour);
+
+    auto shown = showForm();
+    QVERIFY(shown);
+    shown->moveTo(point);
+
+    QCOMPARE(shown->text("Edit8"), red);
+    QCOMPARE(shown->text("Edit9"), green);
+    QCOMPARE(shown->text("Edit10"), blue);
+    QCOMPARE(shown->text("Edit1"), QString::number(point.x()));
+    QCOMPARE(shown->text("Edit2"), QString::number(point.y()));
+    QCOMPARE(shown->text("Edit3"), colour);
+    const ColourWord c = colour.toInt();
+    QCOMPARE(shown->label()->colourValue(), c);
+    QCOMPARE(shown->label()->drawnColour(), QColor(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+
+    // The pixel is copied to the same place below, into a fresh white picture.
+    QVERIFY(shown->target().exists());
+    QCOMPARE(shown->target().image().size(), QSize(449, 295));
+    QCOMPARE(shown->target().image().pixel(point), qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+    const QPoint elsewhere = point.x() < 400 ? point + QPoint(20, 0) : point - QPoint(20, 0);
+    QCOMPARE(shown->target().image().pixel(elsewhere), qRgb(255, 255, 255));
+
+    // And drawn there once the loop has repainted.
+    QTRY_COMPARE(shown->control("Image2")->grab().toImage().pixel(point), qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+}
+
+void TestForm::probeOutsideWhileLeftHeld()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    shown->press({ 100, 200 });
+
+    // Below the picture but inside the lower area: no pixel, written black.
+    shown->moveTo({ 100, 250 });
+    QCOMPARE(shown->text("Edit1"), QStringLiteral("100"));
+    QCOMPARE(shown->text("Edit2"), QStringLiteral("250"));
+    QCOMPARE(shown->text("Edit3"), QStringLiteral("-1"));
+    for (const char *channel : { "Edit8", "Edit9", "Edit10" })
+        QCOMPARE(shown->text(channel), QStringLiteral("255"));
+    QCOMPARE(shown->label()->colourValue(), -1);
+    QCOMPARE(shown->label()->drawnColour(), QColor(Qt::black));
+    QCOMPARE(shown->target().image().pixel(100, 250), qRgb(0, 0, 0));
+
+    // Left of and above the picture, outside the window: the point comes
+    // negative, and nothing is written.
+    const QImage before = shown->target().image().copy();
+    shown->moveTo({ -40, -25 });
+    QCOMPARE(shown->text("Edit1"), QStringLiteral("-40"));
+    QCOMPARE(shown->text("Edit2"), QStringLiteral("-25"));
+    QCOMPARE(shown->text("Edit3"), QStringLiteral("-1"));
+    QCOMPARE(shown->target().image(), before);
+
+    shown->release({ -40, -25 });
+    // Without the press, the same move no longer reaches the probe.
+    shown->moveTo({ 100, 250 });
+    QCOMPARE(shown->text("Edit2"), QStringLiteral("-25"));
+}
+
+void TestForm::probeSameColourChangesColourFieldOnce()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    // Two neighbours inside the pure green swatch.
+    QCOMPARE(sourcePixel(61, 101), sourcePixel(62, 101));
+
+    QSignalSpy changes(shown->edit("Edit3"), &QLineEdit::textChanged);
+    shown->moveTo({ 61, 101 });
+    shown->moveTo({ 62, 101 });
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("65280"));
+    QCOMPARE(shown->text("Edit1"), QStringLiteral("62"));
+}
+
+void TestForm::probeTrailAccumulates()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    const QList<QPoint> trail { { 5, 5 }, { 62, 101 }, { 195, 170 }, { 300, 40 }, { 440, 220 }, { 5, 6 } };
+    for (const QPoint p : trail)
+        shown->moveTo(p);
+    for (const QPoint p : trail) {
+        const ColourWord c = sourcePixel(p.x(), p.y());
+        QCOMPARE(shown->target().image().pixel(p), qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+    }
+}
+
+void TestForm::deliveryFollowsCaptureRules()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    auto *pointer = shown->form->findChild<PicturePointer *>();
+    QVERIFY(pointer);
+    QSignalSpy moves(pointer, &PicturePointer::moved);
+    QSignalSpy presses(pointer, &PicturePointer::pressed);
+    QSignalSpy releases(pointer, &PicturePointer::released);
+    const auto last = [](const QSignalSpy &spy) {
+        return spy.isEmpty() ? QPoint(-99999, -99999) : QPoint(spy.last().at(0).toInt(), spy.last().at(1).toInt());
+    };
+
+    // No button: a move over the window's other controls does not reach the picture.
+    shown->moveTo({ 600, 300 });
+    QCOMPARE(moves.count(), 0);
+
+    // (Each press below is preceded by a move to its point, as with a real pointer;
+    // the spies are cleared after it so that only what follows counts.)
+
+    // A right press on the picture does not capture: a move off it is not reported.
+    shown->press({ 50, 50 }, Qt::RightButton);
+    QCOMPARE(last(presses), QPoint(50, 50));
+    moves.clear();
+    shown->moveTo({ 600, 300 });
+    QCOMPARE(moves.count(), 0);
+    shown->release({ 600, 300 }, Qt::RightButton);
+    QCOMPARE(releases.count(), 0);
+
+    // A left press elsewhere in the window blocks the picture until released.
+    shown->press({ 300, 250 });
+    shown->moveTo({ 60, 60 });
+    QCOMPARE(moves.count(), 0);
+    shown->release({ 60, 60 });
+    QCOMPARE(releases.count(), 0);
+    shown->moveTo({ 61, 60 });
+    QCOMPARE(last(moves), QPoint(61, 60));
+
+    // A right press elsewhere blocks nothing; its release over the picture is reported.
+    shown->press({ 300, 250 }, Qt::RightButton);
+    shown->moveTo({ 70, 70 });
+    QCOMPARE(last(moves), QPoint(70, 70));
+    shown->release({ 71, 70 }, Qt::RightButton);
+    QCOMPARE(last(releases), QPoint(71, 70));
+
+    // A left press on the picture captures: moves and the release anywhere are reported.
+    shown->press({ 10, 10 });
+    shown->moveTo({ -15, 400 });
+    QCOMPARE(last(moves), QPoint(-15, 400));
+    shown->release({ 800, -3 });
+    QCOMPARE(last(releases), QPoint(800, -3));
+    QCOMPARE(presses.count(), 2);
+}
+
+void TestForm::modalBoxCancelsTheCapture()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    auto *pointer = shown->form->findChild<PicturePointer *>();
+    QSignalSpy releases(pointer, &PicturePointer::released);
+
+    shown->press({ 20, 20 });
+    QCOMPARE(pointer->capture().holder(), PointerCapture::Holder::Picture);
+
+    QDialog box(shown->form.get());
+    box.setModal(true);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(releases.count(), 1);
+    QCOMPARE(releases.at(0), (QList<QVariant> { -1, -1 }));
+    QCOMPARE(pointer->capture().holder(), PointerCapture::Holder::None);
+    box.close();
+
+    // After the box the picture is told of moves over it only.
+    QSignalSpy moves(pointer, &PicturePointer::moved);
+    shown->moveTo({ 500, 300 });
+    QCOMPARE(moves.count(), 0);
+    QCOMPARE(releases.count(), 1);
+}
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"

@@ -1,0 +1,82 @@
+// Plain values: the colour word's channels and the decimal text of integers.
+
+#include "colourword.h"
+#include "integertext.h"
+
+#include <QTest>
+
+#include <limits>
+#include <string>
+
+class TestValues : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void integerText_data();
+    void integerText();
+    void channels_data();
+    void channels();
+};
+
+void TestValues::integerText_data()
+{
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zero") << 0 << QStringLiteral("0");
+    QTest::newRow("one digit") << 7 << QStringLiteral("7");
+    QTest::newRow("ten, no leading zero dropped from the middle") << 10 << QStringLiteral("10");
+    QTest::newRow("white") << 16777215 << QStringLiteral("16777215");
+    QTest::newRow("no pixel") << -1 << QStringLiteral("-1");
+    QTest::newRow("negative coordinate") << -15 << QStringLiteral("-15");
+    QTest::newRow("largest") << std::numeric_limits<qint32>::max() << QStringLiteral("2147483647");
+    // The magnitude of the smallest value does not fit a signed 32-bit int.
+    QTest::newRow("smallest") << std::numeric_limits<qint32>::min() << QStringLiteral("-2147483648");
+    QTest::newRow("powers of ten stay exact") << 1000000000 << QStringLiteral("1000000000");
+}
+
+void TestValues::integerText()
+{
+    QFETCH(qint32, value);
+    QFETCH(QString, text);
+
+    const IntegerText written(value);
+    QCOMPARE(QString::fromLatin1(written.data(), written.size()), text);
+    QCOMPARE(std::string(written.view()), text.toStdString());
+}
+
+void TestValues::channels_data()
+{
+    QTest::addColumn<qint32>("colour");
+    QTest::addColumn<int>("red");
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("blue");
+
+    QTest::newRow("black") << 0 << 0 << 0 << 0;
+    QTest::newRow("pure red") << 255 << 255 << 0 << 0;
+    QTest::newRow("pure green") << 65280 << 0 << 255 << 0;
+    QTest::newRow("pure blue") << 16711680 << 0 << 0 << 255;
+    QTest::newRow("white") << 16777215 << 255 << 255 << 255;
+    QTest::newRow("mixed bytes") << 0x123456 << 0x56 << 0x34 << 0x12;
+    // Logical shifts: the sign bits must not leak into blue.
+    QTest::newRow("no pixel (-1)") << -1 << 255 << 255 << 255;
+    QTest::newRow("smallest integer") << std::numeric_limits<qint32>::min() << 0 << 0 << 0;
+    QTest::newRow("top byte ignored") << qint32(0x7F010203) << 3 << 2 << 1;
+}
+
+void TestValues::channels()
+{
+    QFETCH(qint32, colour);
+    QFETCH(int, red);
+    QFETCH(int, green);
+    QFETCH(int, blue);
+
+    QCOMPARE(ChannelRed(colour), red);
+    QCOMPARE(ChannelGreen(colour), green);
+    QCOMPARE(ChannelBlue(colour), blue);
+    if (colour >= 0 && colour <= 0xFFFFFF)
+        QCOMPARE(MakeColourWord(red, green, blue), colour);
+}
+
+QTEST_GUILESS_MAIN(TestValues)
+#include "tst_values.moc"
