@@ -12,12 +12,9 @@ bool PointerCapture::press(Button button, bool overPicture)
     if (button == Button::Other)
         return false;
     switch (mHolder) {
-    case Holder::Picture:
-        return true;
-    case Holder::Elsewhere:
-        return false;
-    case Holder::None:
-        break;
+    case Holder::Picture: return true;
+    case Holder::Elsewhere: return false;
+    case Holder::None: break;
     }
     if (button == Button::Left)
         mHolder = overPicture ? Holder::Picture : Holder::Elsewhere;
@@ -32,12 +29,9 @@ bool PointerCapture::release(Button button, bool overPicture)
     if (button == Button::Left)
         mHolder = Holder::None;
     switch (before) {
-    case Holder::Picture:
-        return true;
-    case Holder::Elsewhere:
-        return false;
-    case Holder::None:
-        break;
+    case Holder::Picture: return true;
+    case Holder::Elsewhere: return false;
+    case Holder::None: break;
     }
     return overPicture;
 }
@@ -45,12 +39,9 @@ bool PointerCapture::release(Button button, bool overPicture)
 bool PointerCapture::move(bool overPicture) const
 {
     switch (mHolder) {
-    case Holder::Picture:
-        return true;
-    case Holder::Elsewhere:
-        return false;
-    case Holder::None:
-        break;
+    case Holder::Picture: return true;
+    case Holder::Elsewhere: return false;
+    case Holder::None: break;
     }
     return overPicture;
 }
@@ -83,14 +74,10 @@ int pixelOf(double logical)
 PointerCapture::Button buttonOf(Qt::MouseButton button)
 {
     switch (button) {
-    case Qt::LeftButton:
-        return PointerCapture::Button::Left;
-    case Qt::RightButton:
-        return PointerCapture::Button::Right;
-    case Qt::MiddleButton:
-        return PointerCapture::Button::Middle;
-    default:
-        return PointerCapture::Button::Other;
+    case Qt::LeftButton: return PointerCapture::Button::Left;
+    case Qt::RightButton: return PointerCapture::Button::Right;
+    case Qt::MiddleButton: return PointerCapture::Button::Middle;
+    default: return PointerCapture::Button::Other;
     }
 }
 
@@ -110,15 +97,13 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease:
-        break;
+    case QEvent::MouseButtonRelease: break;
     case QEvent::WindowBlocked:
     case QEvent::FocusOut:
         if (mCapture.cancel())
             Q_EMIT released(-1, -1);
         return false;
-    default:
-        return false;
+    default: return false;
     }
 
     const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -143,8 +128,7 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
         if (mCapture.release(buttonOf(mouse->button()), over))
             Q_EMIT released(X, Y);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -39,12 +39,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Bitmap geometry (all sizes in bytes unless noted).
 
-constexpr int kWidth = 448;   // pixels
-constexpr int kHeight = 226;  // pixels
+constexpr int kWidth = 448; // pixels
+constexpr int kHeight = 226; // pixels
 constexpr int kFileHeaderBytes = 14;
 constexpr int kInfoHeaderBytes = 40;
 constexpr int kPixelOffset = kFileHeaderBytes + kInfoHeaderBytes;
-constexpr int kRowBytes = kWidth * 3;  // blue, green, red per pixel
+constexpr int kRowBytes = kWidth * 3; // blue, green, red per pixel
 constexpr int kImageBytes = kRowBytes * kHeight;
 constexpr int kFileBytes = kPixelOffset + kImageBytes;
 
@@ -55,23 +55,28 @@ static_assert(kRowBytes == 1344);
 static_assert(kImageBytes == 303744);
 static_assert(kFileBytes == 303798);
 
-struct Rgb {
+struct Rgb
+{
     int r = 0;
     int g = 0;
     int b = 0;
     friend bool operator==(const Rgb &, const Rgb &) = default;
 };
 
-constexpr Rgb kDialogGrey{212, 208, 200};
-constexpr Rgb kShadow{128, 128, 128};
-constexpr Rgb kDarkShadow{64, 64, 64};
-constexpr Rgb kHighlight{255, 255, 255};
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kTextColour{16, 16, 16};
+constexpr Rgb kDialogGrey { 212, 208, 200 };
+constexpr Rgb kShadow { 128, 128, 128 };
+constexpr Rgb kDarkShadow { 64, 64, 64 };
+constexpr Rgb kHighlight { 255, 255, 255 };
+constexpr Rgb kBlack { 0, 0, 0 };
+constexpr Rgb kTextColour { 16, 16, 16 };
 
-class Canvas {
+class Canvas
+{
 public:
-    Canvas() : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kDialogGrey) {}
+    Canvas()
+        : pixels_(static_cast<std::size_t>(kWidth) * kHeight, kDialogGrey)
+    {
+    }
 
     void set(int x, int y, Rgb c)
     {
@@ -189,7 +194,8 @@ double fractalNoise(double x, double y, std::uint32_t seed)
 }
 
 // Floating colour for blending inside the photograph; channels 0..255.
-struct Colour {
+struct Colour
+{
     double r = 0.0;
     double g = 0.0;
     double b = 0.0;
@@ -197,20 +203,19 @@ struct Colour {
 
 Colour mix(Colour a, Colour b, double t)
 {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+    return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t };
 }
 
 Colour scale(Colour c, double k)
 {
-    return {c.r * k, c.g * k, c.b * k};
+    return { c.r * k, c.g * k, c.b * k };
 }
 
 // Screen-style brightening towards `light` by `amount` (0..1).
 Colour brighten(Colour c, Colour light, double amount)
 {
-    return {c.r + (255.0 - c.r) * amount * light.r / 255.0,
-            c.g + (255.0 - c.g) * amount * light.g / 255.0,
-            c.b + (255.0 - c.b) * amount * light.b / 255.0};
+    return { c.r + (255.0 - c.r) * amount * light.r / 255.0, c.g + (255.0 - c.g) * amount * light.g / 255.0,
+        c.b + (255.0 - c.b) * amount * light.b / 255.0 };
 }
 
 int toByte(double v)
@@ -220,7 +225,7 @@ int toByte(double v)
 
 Rgb toRgb(Colour c)
 {
-    return {toByte(c.r), toByte(c.g), toByte(c.b)};
+    return { toByte(c.r), toByte(c.g), toByte(c.b) };
 }
 
 // Hue in degrees, saturation and lightness in 0..1.
@@ -233,15 +238,33 @@ Rgb hslToRgb(double hueDegrees, double saturation, double lightness)
     double g = 0.0;
     double b = 0.0;
     switch (static_cast<int>(sector)) {
-    case 0: r = chroma; g = second; break;
-    case 1: r = second; g = chroma; break;
-    case 2: g = chroma; b = second; break;
-    case 3: g = second; b = chroma; break;
-    case 4: r = second; b = chroma; break;
-    default: r = chroma; b = second; break;
+    case 0:
+        r = chroma;
+        g = second;
+        break;
+    case 1:
+        r = second;
+        g = chroma;
+        break;
+    case 2:
+        g = chroma;
+        b = second;
+        break;
+    case 3:
+        g = second;
+        b = chroma;
+        break;
+    case 4:
+        r = second;
+        b = chroma;
+        break;
+    default:
+        r = chroma;
+        b = second;
+        break;
     }
     const double m = lightness - chroma / 2.0;
-    return {toByte((r + m) * 255.0), toByte((g + m) * 255.0), toByte((b + m) * 255.0)};
+    return { toByte((r + m) * 255.0), toByte((g + m) * 255.0), toByte((b + m) * 255.0) };
 }
 
 // ---------------------------------------------------------------------------
@@ -250,41 +273,41 @@ Rgb hslToRgb(double hueDegrees, double saturation, double lightness)
 std::array<std::string_view, 5> glyph(char c)
 {
     switch (c) {
-    case 'A': return {".#.", "#.#", "###", "#.#", "#.#"};
-    case 'B': return {"##.", "#.#", "##.", "#.#", "##."};
-    case 'C': return {".##", "#..", "#..", "#..", ".##"};
-    case 'D': return {"##.", "#.#", "#.#", "#.#", "##."};
-    case 'E': return {"###", "#..", "##.", "#..", "###"};
-    case 'F': return {"###", "#..", "##.", "#..", "#.."};
-    case 'G': return {".##", "#..", "#.#", "#.#", ".##"};
-    case 'H': return {"#.#", "#.#", "###", "#.#", "#.#"};
-    case 'I': return {"###", ".#.", ".#.", ".#.", "###"};
-    case 'K': return {"#.#", "#.#", "##.", "#.#", "#.#"};
-    case 'L': return {"#..", "#..", "#..", "#..", "###"};
-    case 'M': return {"#.#", "###", "###", "#.#", "#.#"};
-    case 'N': return {"##.", "#.#", "#.#", "#.#", "#.#"};
-    case 'O': return {".#.", "#.#", "#.#", "#.#", ".#."};
-    case 'P': return {"##.", "#.#", "##.", "#..", "#.."};
-    case 'R': return {"##.", "#.#", "##.", "#.#", "#.#"};
-    case 'S': return {".##", "#..", ".#.", "..#", "##."};
-    case 'T': return {"###", ".#.", ".#.", ".#.", ".#."};
-    case 'U': return {"#.#", "#.#", "#.#", "#.#", "###"};
-    case 'V': return {"#.#", "#.#", "#.#", "#.#", ".#."};
-    case 'Y': return {"#.#", "#.#", ".#.", ".#.", ".#."};
-    case '0': return {"###", "#.#", "#.#", "#.#", "###"};
-    case '1': return {".#.", "##.", ".#.", ".#.", "###"};
-    case '2': return {"##.", "..#", ".#.", "#..", "###"};
-    case '3': return {"##.", "..#", ".#.", "..#", "##."};
-    case '4': return {"#.#", "#.#", "###", "..#", "..#"};
-    case '5': return {"###", "#..", "##.", "..#", "##."};
-    case '6': return {".##", "#..", "###", "#.#", "###"};
-    case '7': return {"###", "..#", ".#.", ".#.", ".#."};
-    case '8': return {"###", "#.#", "###", "#.#", "###"};
-    case '9': return {"###", "#.#", "###", "..#", "##."};
-    case '>': return {"#..", ".#.", "..#", ".#.", "#.."};
-    case ':': return {"...", ".#.", "...", ".#.", "..."};
-    case '|': return {".#.", ".#.", ".#.", ".#.", ".#."};
-    default: return {"...", "...", "...", "...", "..."};
+    case 'A': return { ".#.", "#.#", "###", "#.#", "#.#" };
+    case 'B': return { "##.", "#.#", "##.", "#.#", "##." };
+    case 'C': return { ".##", "#..", "#..", "#..", ".##" };
+    case 'D': return { "##.", "#.#", "#.#", "#.#", "##." };
+    case 'E': return { "###", "#..", "##.", "#..", "###" };
+    case 'F': return { "###", "#..", "##.", "#..", "#.." };
+    case 'G': return { ".##", "#..", "#.#", "#.#", ".##" };
+    case 'H': return { "#.#", "#.#", "###", "#.#", "#.#" };
+    case 'I': return { "###", ".#.", ".#.", ".#.", "###" };
+    case 'K': return { "#.#", "#.#", "##.", "#.#", "#.#" };
+    case 'L': return { "#..", "#..", "#..", "#..", "###" };
+    case 'M': return { "#.#", "###", "###", "#.#", "#.#" };
+    case 'N': return { "##.", "#.#", "#.#", "#.#", "#.#" };
+    case 'O': return { ".#.", "#.#", "#.#", "#.#", ".#." };
+    case 'P': return { "##.", "#.#", "##.", "#..", "#.." };
+    case 'R': return { "##.", "#.#", "##.", "#.#", "#.#" };
+    case 'S': return { ".##", "#..", ".#.", "..#", "##." };
+    case 'T': return { "###", ".#.", ".#.", ".#.", ".#." };
+    case 'U': return { "#.#", "#.#", "#.#", "#.#", "###" };
+    case 'V': return { "#.#", "#.#", "#.#", "#.#", ".#." };
+    case 'Y': return { "#.#", "#.#", ".#.", ".#.", ".#." };
+    case '0': return { "###", "#.#", "#.#", "#.#", "###" };
+    case '1': return { ".#.", "##.", ".#.", ".#.", "###" };
+    case '2': return { "##.", "..#", ".#.", "#..", "###" };
+    case '3': return { "##.", "..#", ".#.", "..#", "##." };
+    case '4': return { "#.#", "#.#", "###", "..#", "..#" };
+    case '5': return { "###", "#..", "##.", "..#", "##." };
+    case '6': return { ".##", "#..", "###", "#.#", "###" };
+    case '7': return { "###", "..#", ".#.", ".#.", ".#." };
+    case '8': return { "###", "#.#", "###", "#.#", "###" };
+    case '9': return { "###", "#.#", "###", "..#", "##." };
+    case '>': return { "#..", ".#.", "..#", ".#.", "#.." };
+    case ':': return { "...", ".#.", "...", ".#.", "..." };
+    case '|': return { ".#.", ".#.", ".#.", ".#.", ".#." };
+    default: return { "...", "...", "...", "...", "..." };
     }
 }
 
@@ -319,26 +342,26 @@ constexpr int kSwatchPitchY = 16;
 constexpr int kSwatchW = 16;
 constexpr int kSwatchH = 12;
 
-constexpr std::array<std::array<Rgb, 8>, 6> kBasicColours{{
+constexpr std::array<std::array<Rgb, 8>, 6> kBasicColours { {
     // pastels
-    {{{255, 153, 153}, {255, 204, 153}, {255, 255, 170}, {187, 255, 170},
-      {170, 255, 238}, {170, 204, 255}, {204, 187, 255}, {255, 187, 238}}},
+    { { { 255, 153, 153 }, { 255, 204, 153 }, { 255, 255, 170 }, { 187, 255, 170 }, { 170, 255, 238 },
+        { 170, 204, 255 }, { 204, 187, 255 }, { 255, 187, 238 } } },
     // vivid
-    {{{255, 0, 0}, {255, 128, 0}, {255, 255, 0}, {128, 255, 0},
-      {0, 255, 255}, {0, 128, 255}, {128, 0, 255}, {255, 0, 255}}},
+    { { { 255, 0, 0 }, { 255, 128, 0 }, { 255, 255, 0 }, { 128, 255, 0 }, { 0, 255, 255 }, { 0, 128, 255 },
+        { 128, 0, 255 }, { 255, 0, 255 } } },
     // mid tones
-    {{{204, 51, 51}, {230, 115, 25}, {230, 200, 40}, {60, 179, 75},
-      {32, 178, 170}, {40, 90, 220}, {120, 60, 200}, {200, 40, 140}}},
+    { { { 204, 51, 51 }, { 230, 115, 25 }, { 230, 200, 40 }, { 60, 179, 75 }, { 32, 178, 170 }, { 40, 90, 220 },
+        { 120, 60, 200 }, { 200, 40, 140 } } },
     // deep
-    {{{128, 0, 0}, {153, 76, 0}, {128, 128, 0}, {0, 128, 0},
-      {0, 128, 128}, {0, 0, 128}, {75, 0, 130}, {128, 0, 64}}},
+    { { { 128, 0, 0 }, { 153, 76, 0 }, { 128, 128, 0 }, { 0, 128, 0 }, { 0, 128, 128 }, { 0, 0, 128 }, { 75, 0, 130 },
+        { 128, 0, 64 } } },
     // earth and dusk
-    {{{96, 48, 32}, {160, 120, 80}, {200, 180, 140}, {85, 107, 47},
-      {47, 79, 79}, {70, 90, 120}, {100, 80, 110}, {64, 32, 48}}},
+    { { { 96, 48, 32 }, { 160, 120, 80 }, { 200, 180, 140 }, { 85, 107, 47 }, { 47, 79, 79 }, { 70, 90, 120 },
+        { 100, 80, 110 }, { 64, 32, 48 } } },
     // greys with the pure primaries the program's probe tests rely on
-    {{{0, 0, 0}, {64, 64, 64}, {0, 255, 0}, {0, 0, 255},
-      {128, 128, 128}, {192, 192, 192}, {224, 224, 224}, {255, 255, 255}}},
-}};
+    { { { 0, 0, 0 }, { 64, 64, 64 }, { 0, 255, 0 }, { 0, 0, 255 }, { 128, 128, 128 }, { 192, 192, 192 },
+        { 224, 224, 224 }, { 255, 255, 255 } } },
+} };
 
 // Spectrum: frame on x 184..415, y 8..199; hue across, saturation falling
 // downwards, lightness 0.5.
@@ -352,9 +375,9 @@ constexpr int kStripLeft = 424;
 constexpr int kStripRight = 440;
 
 // The colour the dialog shows as chosen.
-constexpr double kChosenHue = 200.0;        // degrees
-constexpr double kChosenSaturation = 0.75;  // 0..1
-constexpr double kChosenLightness = 0.5;    // 0..1
+constexpr double kChosenHue = 200.0; // degrees
+constexpr double kChosenSaturation = 0.75; // 0..1
+constexpr double kChosenLightness = 0.5; // 0..1
 
 void drawButton(Canvas &canvas, int x0, int y0, int x1, int y1, std::string_view label)
 {
@@ -392,15 +415,15 @@ void drawDialog(Canvas &canvas)
             const int x1 = x0 + kSwatchW - 1;
             const int y1 = y0 + kSwatchH - 1;
             canvas.fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1,
-                        kBasicColours[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+                kBasicColours[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
             canvas.bevel(x0, y0, x1, y1, kDarkShadow, kHighlight);
         }
     }
     drawButton(canvas, kSwatchLeft, 108, kSwatchLeft + 155, 120, "DEFINE CUSTOM COLOURS >>");
 
     // Spectrum.
-    const int specW = kSpectrumRight - kSpectrumLeft - 1;   // interior width, 230
-    const int specH = kSpectrumBottom - kSpectrumTop - 1;   // interior height, 190
+    const int specW = kSpectrumRight - kSpectrumLeft - 1; // interior width, 230
+    const int specH = kSpectrumBottom - kSpectrumTop - 1; // interior height, 190
     for (int y = 0; y < specH; ++y) {
         const double saturation = 1.0 - static_cast<double>(y) / (specH - 1);
         for (int x = 0; x < specW; ++x) {
@@ -464,24 +487,23 @@ constexpr int kPhotoTop = 124;
 constexpr int kPhotoRight = 232;
 constexpr int kPhotoBottom = 221;
 
-constexpr double kWaterLine = 180.0;  // first row of lake, in picture y
+constexpr double kWaterLine = 180.0; // first row of lake, in picture y
 constexpr double kSunX = 195.0;
 constexpr double kSunY = 167.0;
-constexpr double kSunRadius = 8.0;    // pixels; the disc is pure white
+constexpr double kSunRadius = 8.0; // pixels; the disc is pure white
 
-constexpr Colour kSunLight{255.0, 226.0, 170.0};
+constexpr Colour kSunLight { 255.0, 226.0, 170.0 };
 
 double farHillTop(double x)
 {
-    return 174.0 - 7.0 * gaussian(x, 40.0, 30.0) - 9.0 * gaussian(x, 110.0, 35.0)
-           - 4.0 * gaussian(x, 230.0, 25.0) + 1.5 * std::sin(x * 0.3)
-           + 0.8 * std::sin(x * 0.71 + 2.0);
+    return 174.0 - 7.0 * gaussian(x, 40.0, 30.0) - 9.0 * gaussian(x, 110.0, 35.0) - 4.0 * gaussian(x, 230.0, 25.0)
+        + 1.5 * std::sin(x * 0.3) + 0.8 * std::sin(x * 0.71 + 2.0);
 }
 
 double nearHillTop(double x)
 {
-    return 180.5 - 16.0 * gaussian(x, 30.0, 45.0) - 10.0 * gaussian(x, 95.0, 22.0)
-           - 6.0 * gaussian(x, 145.0, 18.0) + 0.7 * std::sin(x * 1.3);
+    return 180.5 - 16.0 * gaussian(x, 30.0, 45.0) - 10.0 * gaussian(x, 95.0, 22.0) - 6.0 * gaussian(x, 145.0, 18.0)
+        + 0.7 * std::sin(x * 1.3);
 }
 
 // Top edge of the grassy bank in the lower left foreground.
@@ -491,24 +513,33 @@ double bankTop(double x)
     return 183.0 + 0.006 * d * d + 0.8 * std::sin(x * 0.4);
 }
 
-struct Tree {
-    double x;       // trunk centre
-    double base;    // lowest row of the trunk
-    double height;  // pixels
+struct Tree
+{
+    double x; // trunk centre
+    double base; // lowest row of the trunk
+    double height; // pixels
     double halfWidth;
 };
 
 // Small conifers on the far shore; these are mirrored in the lake.
-constexpr std::array<Tree, 6> kDistantTrees{{
-    {98.0, 0.0, 10.0, 2.5}, {104.0, 0.0, 13.0, 3.0}, {111.0, 0.0, 9.0, 2.2},
-    {149.0, 0.0, 7.0, 2.0}, {155.0, 0.0, 9.0, 2.4}, {160.0, 0.0, 6.0, 1.8},
-}};
+constexpr std::array<Tree, 6> kDistantTrees { {
+    { 98.0, 0.0, 10.0, 2.5 },
+    { 104.0, 0.0, 13.0, 3.0 },
+    { 111.0, 0.0, 9.0, 2.2 },
+    { 149.0, 0.0, 7.0, 2.0 },
+    { 155.0, 0.0, 9.0, 2.4 },
+    { 160.0, 0.0, 6.0, 1.8 },
+} };
 
 // Conifers on the bank, far to near.
-constexpr std::array<Tree, 6> kBankTrees{{
-    {25.0, 193.0, 44.0, 8.0}, {12.0, 196.0, 52.0, 9.0}, {50.0, 201.0, 40.0, 7.0},
-    {37.0, 199.0, 58.0, 10.0}, {63.0, 207.0, 34.0, 6.0}, {75.0, 215.0, 26.0, 5.0},
-}};
+constexpr std::array<Tree, 6> kBankTrees { {
+    { 25.0, 193.0, 44.0, 8.0 },
+    { 12.0, 196.0, 52.0, 9.0 },
+    { 50.0, 201.0, 40.0, 7.0 },
+    { 37.0, 199.0, 58.0, 10.0 },
+    { 63.0, 207.0, 34.0, 6.0 },
+    { 75.0, 215.0, 26.0, 5.0 },
+} };
 
 // Returns 0 outside the tree, 1 on foliage, 2 on the trunk.
 int treeCover(const Tree &tree, double base, double x, double y)
@@ -532,13 +563,14 @@ int treeCover(const Tree &tree, double base, double x, double y)
 Colour foliage(double x, double y, double treeX, double haze)
 {
     const double mottle = fractalNoise(x * 0.45, y * 0.45, 31u);
-    Colour c = mix(Colour{18.0, 44.0, 26.0}, Colour{44.0, 82.0, 42.0}, mottle);
-    if (x > treeX)  // the sun is to the right
+    Colour c = mix(Colour { 18.0, 44.0, 26.0 }, Colour { 44.0, 82.0, 42.0 }, mottle);
+    if (x > treeX) // the sun is to the right
         c = brighten(c, kSunLight, 0.10 + 0.12 * mottle);
-    return mix(c, Colour{130.0, 122.0, 140.0}, haze);
+    return mix(c, Colour { 130.0, 122.0, 140.0 }, haze);
 }
 
-struct Sample {
+struct Sample
+{
     Colour colour;
     bool sunDisc = false;
 };
@@ -548,9 +580,9 @@ struct Sample {
 Sample farScene(double x, double y)
 {
     const double t = clamp01((y - 125.0) / (kWaterLine - 125.0));
-    const Colour top{52.0, 98.0, 172.0};
-    const Colour middle{138.0, 166.0, 206.0};
-    const Colour horizon{252.0, 204.0, 156.0};
+    const Colour top { 52.0, 98.0, 172.0 };
+    const Colour middle { 138.0, 166.0, 206.0 };
+    const Colour horizon { 252.0, 204.0, 156.0 };
     Colour sky = t < 0.6 ? mix(top, middle, t / 0.6) : mix(middle, horizon, (t - 0.6) / 0.4);
 
     // Streaks of cloud, stretched horizontally, only in the upper sky.
@@ -558,14 +590,14 @@ Sample farScene(double x, double y)
     const double band = smoothstep(126.0, 132.0, y) * (1.0 - smoothstep(150.0, 160.0, y));
     const double cloud = smoothstep(0.50, 0.72, cloudNoise) * band;
     const double underside = smoothstep(0.55, 0.8, fractalNoise(x / 40.0, (y - 1.5) / 6.0, 11u));
-    const Colour cloudColour = mix(Colour{250.0, 232.0, 222.0}, Colour{150.0, 130.0, 150.0}, 0.6 * underside);
+    const Colour cloudColour = mix(Colour { 250.0, 232.0, 222.0 }, Colour { 150.0, 130.0, 150.0 }, 0.6 * underside);
     sky = mix(sky, cloudColour, 0.85 * cloud);
 
     const double dx = x - kSunX;
     const double dy = y - kSunY;
     const double sunDistance = std::sqrt(dx * dx + dy * dy);
-    const double glow = 0.85 * std::exp(-std::max(0.0, sunDistance - kSunRadius) / 6.0)
-                        + 0.35 * std::exp(-sunDistance / 40.0);
+    const double glow
+        = 0.85 * std::exp(-std::max(0.0, sunDistance - kSunRadius) / 6.0) + 0.35 * std::exp(-sunDistance / 40.0);
 
     const double farTop = farHillTop(x);
     const double nearTop = nearHillTop(x);
@@ -573,27 +605,27 @@ Sample farScene(double x, double y)
     for (const Tree &tree : kDistantTrees) {
         const int cover = treeCover(tree, nearHillTop(tree.x) + 1.0, x, y);
         if (cover == 1)
-            return {foliage(x, y, tree.x, 0.25)};
+            return { foliage(x, y, tree.x, 0.25) };
         if (cover == 2)
-            return {Colour{50.0, 38.0, 30.0}};
+            return { Colour { 50.0, 38.0, 30.0 } };
     }
 
     if (y >= nearTop) {
         const double mottle = fractalNoise(x * 0.35, y * 0.5, 23u);
-        Colour hill = mix(Colour{30.0, 54.0, 36.0}, Colour{62.0, 92.0, 56.0}, mottle);
-        hill = mix(hill, Colour{120.0, 118.0, 130.0}, 0.22);
-        return {brighten(hill, kSunLight, 0.25 * glow)};
+        Colour hill = mix(Colour { 30.0, 54.0, 36.0 }, Colour { 62.0, 92.0, 56.0 }, mottle);
+        hill = mix(hill, Colour { 120.0, 118.0, 130.0 }, 0.22);
+        return { brighten(hill, kSunLight, 0.25 * glow) };
     }
     if (y >= farTop) {
         const double depth = clamp01((y - farTop) / 10.0);
         const double mottle = fractalNoise(x * 0.2, y * 0.4, 17u);
-        Colour hill = mix(Colour{118.0, 112.0, 150.0}, Colour{92.0, 92.0, 128.0}, depth);
-        hill = mix(hill, Colour{150.0, 140.0, 160.0}, 0.25 * mottle);
-        return {brighten(hill, kSunLight, 0.45 * glow)};
+        Colour hill = mix(Colour { 118.0, 112.0, 150.0 }, Colour { 92.0, 92.0, 128.0 }, depth);
+        hill = mix(hill, Colour { 150.0, 140.0, 160.0 }, 0.25 * mottle);
+        return { brighten(hill, kSunLight, 0.45 * glow) };
     }
     if (sunDistance <= kSunRadius)
-        return {Colour{255.0, 255.0, 255.0}, true};
-    return {brighten(sky, kSunLight, glow)};
+        return { Colour { 255.0, 255.0, 255.0 }, true };
+    return { brighten(sky, kSunLight, glow) };
 }
 
 Colour lake(double x, double y)
@@ -604,7 +636,7 @@ Colour lake(double x, double y)
     const double mirroredX = x + ripple * (0.4 + 2.2 * depth);
     const double mirroredY = 2.0 * kWaterLine - 1.0 - y;
     Colour c = scale(farScene(mirroredX, mirroredY).colour, 0.80);
-    c = mix(c, Colour{28.0, 58.0, 78.0}, 0.12 + 0.38 * depth);
+    c = mix(c, Colour { 28.0, 58.0, 78.0 }, 0.12 + 0.38 * depth);
 
     // Dark and light ripple lines.
     const double streak = valueNoise(x / 12.0, y * 0.9, 41u);
@@ -625,10 +657,10 @@ Colour bank(double x, double y, double top)
 {
     const double below = y - top;
     const double mottle = fractalNoise(x * 0.3, y * 0.6, 61u);
-    Colour c = mix(Colour{52.0, 84.0, 34.0}, Colour{96.0, 128.0, 52.0}, mottle);
-    c = scale(c, 1.0 - 0.35 * clamp01(below / 30.0));  // darker nearer the viewer
+    Colour c = mix(Colour { 52.0, 84.0, 34.0 }, Colour { 96.0, 128.0, 52.0 }, mottle);
+    c = scale(c, 1.0 - 0.35 * clamp01(below / 30.0)); // darker nearer the viewer
     if (below < 1.5)
-        c = mix(c, Colour{176.0, 156.0, 112.0}, 0.7);  // strip of sand at the water's edge
+        c = mix(c, Colour { 176.0, 156.0, 112.0 }, 0.7); // strip of sand at the water's edge
     return c;
 }
 
@@ -651,17 +683,17 @@ void drawPhotograph(Canvas &canvas)
 
             const double top = bankTop(px);
             if (py >= top)
-                sample = {bank(px, py, top)};
+                sample = { bank(px, py, top) };
             for (const Tree &tree : kBankTrees) {
                 const int cover = treeCover(tree, tree.base, px, py);
                 if (cover == 1)
-                    sample = {foliage(px, py, tree.x, 0.0)};
+                    sample = { foliage(px, py, tree.x, 0.0) };
                 else if (cover == 2)
-                    sample = {Colour{64.0, 44.0, 28.0}};
+                    sample = { Colour { 64.0, 44.0, 28.0 } };
             }
 
             if (sample.sunDisc) {
-                canvas.set(x, y, Rgb{255, 255, 255});
+                canvas.set(x, y, Rgb { 255, 255, 255 });
                 continue;
             }
 
@@ -679,9 +711,9 @@ void drawPhotograph(Canvas &canvas)
     }
 
     // Frame, and a one-pixel drop shadow so the photo sits on the dialog.
-    const Rgb frame{36, 34, 32};
+    const Rgb frame { 36, 34, 32 };
     canvas.bevel(kPhotoLeft, kPhotoTop, kPhotoRight, kPhotoBottom, frame, frame);
-    const Rgb dropShadow{140, 136, 130};
+    const Rgb dropShadow { 140, 136, 130 };
     for (int y = kPhotoTop + 2; y <= kPhotoBottom + 1; ++y)
         canvas.set(kPhotoRight + 1, y, dropShadow);
     for (int x = kPhotoLeft + 2; x <= kPhotoRight + 1; ++x)
@@ -705,21 +737,21 @@ std::vector<std::uint8_t> encodeBitmap(const Canvas &canvas)
     out.push_back('B');
     out.push_back('M');
     putLE(out, kFileBytes, 4);
-    putLE(out, 0, 2);  // reserved
-    putLE(out, 0, 2);  // reserved
+    putLE(out, 0, 2); // reserved
+    putLE(out, 0, 2); // reserved
     putLE(out, kPixelOffset, 4);
     // BITMAPINFOHEADER
     putLE(out, kInfoHeaderBytes, 4);
     putLE(out, kWidth, 4);
-    putLE(out, kHeight, 4);  // positive: bottom row first
-    putLE(out, 1, 2);        // planes
-    putLE(out, 24, 2);       // bits per pixel
-    putLE(out, 0, 4);        // no compression
+    putLE(out, kHeight, 4); // positive: bottom row first
+    putLE(out, 1, 2); // planes
+    putLE(out, 24, 2); // bits per pixel
+    putLE(out, 0, 4); // no compression
     putLE(out, kImageBytes, 4);
-    putLE(out, 0, 4);        // horizontal resolution, pixels per metre
-    putLE(out, 0, 4);        // vertical resolution, pixels per metre
-    putLE(out, 0, 4);        // colours used
-    putLE(out, 0, 4);        // colours important
+    putLE(out, 0, 4); // horizontal resolution, pixels per metre
+    putLE(out, 0, 4); // vertical resolution, pixels per metre
+    putLE(out, 0, 4); // colours used
+    putLE(out, 0, 4); // colours important
     for (int y = kHeight - 1; y >= 0; --y) {
         for (int x = 0; x < kWidth; ++x) {
             const Rgb c = canvas.at(x, y);
@@ -742,10 +774,16 @@ QImage paintIcon()
     p.setPen(QPen(QColor(70, 66, 60), 1.0));
     p.setBrush(QColor(240, 236, 228));
     p.drawRoundedRect(QRectF(1.5, 6.5, 23.0, 23.0), 3.0, 3.0);
-    const std::array<QColor, 9> swatches{
-        QColor(230, 40, 40), QColor(250, 190, 30), QColor(60, 180, 70),
-        QColor(40, 120, 230), QColor(150, 70, 200), QColor(30, 190, 190),
-        QColor(250, 130, 40), QColor(40, 40, 40), QColor(255, 255, 255),
+    const std::array<QColor, 9> swatches {
+        QColor(230, 40, 40),
+        QColor(250, 190, 30),
+        QColor(60, 180, 70),
+        QColor(40, 120, 230),
+        QColor(150, 70, 200),
+        QColor(30, 190, 190),
+        QColor(250, 130, 40),
+        QColor(40, 40, 40),
+        QColor(255, 255, 255),
     };
     p.setPen(QPen(QColor(0, 0, 0, 110), 1.0));
     for (int i = 0; i < 9; ++i) {
@@ -760,7 +798,7 @@ QImage paintIcon()
     p.setPen(QPen(outline, 1.0));
     // glass tip
     p.setBrush(QColor(200, 225, 240));
-    p.drawPolygon(QPolygonF{{QPointF(0.0, -0.6), QPointF(6.0, -1.8), QPointF(6.0, 1.8), QPointF(0.0, 0.6)}});
+    p.drawPolygon(QPolygonF { { QPointF(0.0, -0.6), QPointF(6.0, -1.8), QPointF(6.0, 1.8), QPointF(0.0, 0.6) } });
     // barrel, half full of the picked colour
     p.setBrush(QColor(215, 235, 245));
     p.drawRect(QRectF(6.0, -2.2, 9.0, 4.4));
@@ -792,12 +830,12 @@ bool expectPixel(const Canvas &canvas, int x, int y, Rgb want, const char *why)
     const Rgb got = canvas.at(x, y);
     if (got == want)
         return true;
-    std::fprintf(stderr, "tintovar_picturegen: pixel (%d, %d) is (%d, %d, %d), expected (%d, %d, %d) (%s)\n",
-                 x, y, got.r, got.g, got.b, want.r, want.g, want.b, why);
+    std::fprintf(stderr, "tintovar_picturegen: pixel (%d, %d) is (%d, %d, %d), expected (%d, %d, %d) (%s)\n", x, y,
+        got.r, got.g, got.b, want.r, want.g, want.b, why);
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -822,9 +860,9 @@ int main(int argc, char **argv)
     bool ok = true;
     for (int y = kSwatchTop + kSwatchPitchY * 5 + 1; y < kSwatchTop + kSwatchPitchY * 5 + kSwatchH - 1; ++y)
         for (int x = kSwatchLeft + kSwatchPitchX * 2 + 1; x < kSwatchLeft + kSwatchPitchX * 2 + kSwatchW - 1; ++x)
-            ok = expectPixel(canvas, x, y, Rgb{0, 255, 0}, "pure green swatch interior") && ok;
-    ok = expectPixel(canvas, 62, 101, Rgb{0, 255, 0}, "pure green swatch") && ok;
-    ok = expectPixel(canvas, 195, 170, Rgb{255, 255, 255}, "sun disc") && ok;
+            ok = expectPixel(canvas, x, y, Rgb { 0, 255, 0 }, "pure green swatch interior") && ok;
+    ok = expectPixel(canvas, 62, 101, Rgb { 0, 255, 0 }, "pure green swatch") && ok;
+    ok = expectPixel(canvas, 195, 170, Rgb { 255, 255, 255 }, "sun disc") && ok;
     if (!ok)
         return 1;
 

@@ -66,6 +66,6 @@ QRgb ColourRule(std::int32_t value, const QPalette &palette)
         const auto entry = schemeEntry(static_cast<int>(bits & 0xFFu));
         return entry ? palette.color(entry->group, entry->role).rgb() : qRgb(0, 0, 0);
     }
-    return qRgb(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
-                static_cast<int>((bits >> 16) & 0xFFu));
+    return qRgb(
+        static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu), static_cast<int>((bits >> 16) & 0xFFu));
 }

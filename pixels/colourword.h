@@ -28,6 +28,5 @@ constexpr int ChannelBlue(ColourWord c)
 constexpr ColourWord MakeColourWord(int red, int green, int blue)
 {
     return static_cast<ColourWord>((static_cast<std::uint32_t>(blue & 0xFF) << 16)
-                                   | (static_cast<std::uint32_t>(green & 0xFF) << 8)
-                                   | static_cast<std::uint32_t>(red & 0xFF));
+        | (static_cast<std::uint32_t>(green & 0xFF) << 8) | static_cast<std::uint32_t>(red & 0xFF));
 }

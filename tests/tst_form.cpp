@@ -32,8 +32,7 @@ struct ShownForm
 {
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
 
-    template<typename T = QWidget>
-    T *control(const char *name) const
+    template <typename T = QWidget> T *control(const char *name) const
     {
         return form->findChild<T *>(QLatin1StringView(name));
     }
@@ -169,7 +168,7 @@ void TestForm::storedDefinition()
     if (!text.isEmpty() && qobject_cast<QLabel *>(control)) {
         const int width = control->fontMetrics().horizontalAdvance(text);
         QVERIFY2(width <= geometry.width() + 1 && control->fontMetrics().height() <= geometry.height(),
-                 qPrintable(QStringLiteral("text is %1 pixels wide").arg(width)));
+            qPrintable(QStringLiteral("text is %1 pixels wide").arg(width)));
     }
 }
 
@@ -190,14 +189,15 @@ void TestForm::window()
         if (child->isWidgetType())
             order << child->objectName();
     QCOMPARE(order.join(u' '),
-             QStringLiteral("Image1 Label1 Label2 Label3 Label4 Image2 Label5 Label6 Label7 Edit1 Edit2 Edit3 "
-                            "Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7"));
+        QStringLiteral("Image1 Label1 Label2 Label3 Label4 Image2 Label5 Label6 Label7 Edit1 Edit2 Edit3 "
+                       "Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7"));
 
     // Centred on the whole desktop by its size alone.
     const QSize desktop = form.screen()->virtualSize();
     const QSize outer = form.frameGeometry().size();
     QCOMPARE(form.frameGeometry().topLeft(),
-             QPoint(std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2)));
+        QPoint(
+            std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2)));
 
     // A resize snaps back to the layout's size.
     form.resize(900, 700);
@@ -218,9 +218,9 @@ void TestForm::firstShowing()
     auto shown = showForm();
     QVERIFY(shown);
 
-    for (const auto &[name, text] : std::initializer_list<std::pair<const char *, const char *>> {
-             { "Edit1", "10" }, { "Edit2", "10" }, { "Edit3", "100" }, { "Edit8", "Edit8" }, { "Edit9", "Edit9" },
-             { "Edit10", "Edit10" }, { "Edit4", "" }, { "Edit5", "" }, { "Edit6", "" }, { "Edit7", "" } })
+    for (const auto &[name, text] : std::initializer_list<std::pair<const char *, const char *>> { { "Edit1", "10" },
+             { "Edit2", "10" }, { "Edit3", "100" }, { "Edit8", "Edit8" }, { "Edit9", "Edit9" }, { "Edit10", "Edit10" },
+             { "Edit4", "" }, { "Edit5", "" }, { "Edit6", "" }, { "Edit7", "" } })
         QCOMPARE(shown->text(name), QString::fromLatin1(text));
     QVERIFY(shown->control<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
 
@@ -255,7 +255,8 @@ void TestForm::tabOrder()
         visited << QApplication::focusWidget()->objectName();
     }
     // Memo1 passes Tab on rather than typing it.
-    QCOMPARE(visited.join(u' '), QStringLiteral("Edit2 Edit3 Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7 Edit1"));
+    QCOMPARE(visited.join(u' '),
+        QStringLiteral("Edit2 Edit3 Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7 Edit1"));
     QVERIFY(!shown->control<QPlainTextEdit>("Memo1")->toPlainText().contains(u'\t'));
     // A field reached by Tab has its whole text selected.
     QCOMPARE(shown->edit("Edit1")->selectedText(), QStringLiteral("10"));
@@ -268,12 +269,18 @@ void TestForm::writeField_data()
     QTest::addColumn<bool>("asInteger");
     QTest::addColumn<int>("changes");
 
-    QTest::newRow("same text raises nothing") << "100" << "100" << false << 0;
-    QTest::newRow("new text raises one change") << "100" << "255" << false << 1;
-    QTest::newRow("empty over empty raises nothing") << "" << "" << false << 0;
-    QTest::newRow("number, same digits") << "-1" << "-1" << true << 0;
-    QTest::newRow("number, new digits") << "16777215" << "65280" << true << 1;
-    QTest::newRow("number over the field's own words") << "Edit8" << "255" << true << 1;
+    QTest::newRow("same text raises nothing") << "100"
+                                              << "100" << false << 0;
+    QTest::newRow("new text raises one change") << "100"
+                                                << "255" << false << 1;
+    QTest::newRow("empty over empty raises nothing") << ""
+                                                     << "" << false << 0;
+    QTest::newRow("number, same digits") << "-1"
+                                         << "-1" << true << 0;
+    QTest::newRow("number, new digits") << "16777215"
+                                        << "65280" << true << 1;
+    QTest::newRow("number over the field's own words") << "Edit8"
+                                                       << "255" << true << 1;
 }
 
 void TestForm::writeField()
@@ -286,9 +293,8 @@ void TestForm::writeField()
     QLineEdit field(before);
     bool writing = false;
     QStringList seen; // what each change saw, and whether the write was still under way
-    connect(&field, &QLineEdit::textChanged, &field, [&](const QString &text) {
-        seen << (writing ? QStringLiteral("inside:") : QStringLiteral("after:")) + text;
-    });
+    connect(&field, &QLineEdit::textChanged, &field,
+        [&](const QString &text) { seen << (writing ? QStringLiteral("inside:") : QStringLiteral("after:")) + text; });
 
     writing = true;
     const bool changed = asInteger ? WriteField(&field, IntegerText(written.toInt())) : WriteField(&field, written);
@@ -310,8 +316,14 @@ void TestForm::probe_data()
     QTest::addColumn<QString>("blue");
     QTest::addColumn<QString>("colour");
 
-    QTest::newRow("white pixel (195, 170)") << QPoint(195, 170) << "255" << "255" << "255" << "16777215";
-    QTest::newRow("pure green pixel (62, 101)") << QPoint(62, 101) << "0" << "255" << "0" << "65280";
+    QTest::newRow("white pixel (195, 170)") << QPoint(195, 170) << "255"
+                                            << "255"
+                                            << "255"
+                                            << "16777215";
+    QTest::newRow("pure green pixel (62, 101)") << QPoint(62, 101) << "0"
+                                                << "255"
+                                                << "0"
+                                                << "65280";
 
     // A few more points, checked against the stored bytes.
     for (const QPoint p : { QPoint(0, 0), QPoint(447, 225), QPoint(300, 40), QPoint(430, 100) }) {
@@ -352,7 +364,8 @@ void TestForm::probe()
     QCOMPARE(shown->target().image().pixel(elsewhere), qRgb(255, 255, 255));
 
     // And drawn there once the loop has repainted.
-    QTRY_COMPARE(shown->control("Image2")->grab().toImage().pixel(point), qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+    QTRY_COMPARE(
+        shown->control("Image2")->grab().toImage().pixel(point), qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
 }
 
 void TestForm::probeOutsideWhileLeftHeld()

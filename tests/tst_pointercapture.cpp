@@ -23,6 +23,7 @@ void TestPointerCapture::deliveries_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("delivered");
 
+    // clang-format off
     QTest::newRow("no button: only moves over the picture")
         << "m:in m:out m:in" << "1 0 1";
     QTest::newRow("left press on the picture captures until released")
@@ -47,6 +48,7 @@ void TestPointerCapture::deliveries_data()
     QTest::newRow("cancelled capture elsewhere unblocks the picture")
         << "Lp:out cancel m:in" << "0 0 1";
     QTest::newRow("other buttons are not the picture's") << "Xp:in Xr:in m:in" << "0 0 1";
+    // clang-format on
 }
 
 void TestPointerCapture::deliveries()

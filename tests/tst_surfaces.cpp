@@ -18,7 +18,8 @@ QPalette distinctPalette()
     int shade = 1;
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-            palette.setColor(group, static_cast<QPalette::ColorRole>(role), QColor::fromRgb(shade, 255 - shade % 256, shade * 7 % 256));
+            palette.setColor(group, static_cast<QPalette::ColorRole>(role),
+                QColor::fromRgb(shade, 255 - shade % 256, shade * 7 % 256));
             ++shade;
         }
     }
@@ -53,17 +54,18 @@ void TestSurfaces::colourRule_data()
     QTest::newRow("pure blue") << 16711680 << qRgb(0, 0, 255);
     QTest::newRow("white") << 16777215 << qRgb(255, 255, 255);
     QTest::newRow("-1 names entry 255, which does not exist: black") << -1 << qRgb(0, 0, 0);
-    QTest::newRow("window text (-16777208)") << ColourValueWindowText
-                                             << palette.color(QPalette::Active, QPalette::WindowText).rgb();
-    QTest::newRow("button face (-16777201)") << qint32(0xFF00000F)
-                                             << palette.color(QPalette::Active, QPalette::Button).rgb();
-    QTest::newRow("selection (-16777203)") << qint32(0xFF00000D)
-                                           << palette.color(QPalette::Active, QPalette::Highlight).rgb();
-    QTest::newRow("grey text is the disabled text colour") << qint32(0xFF000011)
-                                                           << palette.color(QPalette::Disabled, QPalette::Text).rgb();
+    QTest::newRow("window text (-16777208)")
+        << ColourValueWindowText << palette.color(QPalette::Active, QPalette::WindowText).rgb();
+    QTest::newRow("button face (-16777201)")
+        << qint32(0xFF00000F) << palette.color(QPalette::Active, QPalette::Button).rgb();
+    QTest::newRow("selection (-16777203)")
+        << qint32(0xFF00000D) << palette.color(QPalette::Active, QPalette::Highlight).rgb();
+    QTest::newRow("grey text is the disabled text colour")
+        << qint32(0xFF000011) << palette.color(QPalette::Disabled, QPalette::Text).rgb();
     // Only the low byte names the entry.
     QTest::newRow("typed -5 names entry 251: black") << -5 << qRgb(0, 0, 0);
-    QTest::newRow("-248 names entry 8, window text") << -248 << palette.color(QPalette::Active, QPalette::WindowText).rgb();
+    QTest::newRow("-248 names entry 8, window text")
+        << -248 << palette.color(QPalette::Active, QPalette::WindowText).rgb();
     QTest::newRow("desktop background has no counterpart") << qint32(0xFF000001) << qRgb(0, 0, 0);
     QTest::newRow("above 16777215 keeps its low bytes") << qint32(0x01123456) << qRgb(0x56, 0x34, 0x12);
     QTest::newRow("largest integer") << qint32(0x7FFFFFFF) << qRgb(255, 255, 255);
@@ -144,7 +146,8 @@ void TestSurfaces::everyWriteReportsAChange()
     target.WritePixel(7, 8, 0, TargetSize, QPalette()); // one pixel
     target.WritePixel(449, 0, 0, TargetSize, QPalette()); // outside: no pixel, still a change
 
-    const std::vector<QRect> expected { QRect(QPoint(0, 0), TargetSize), QRect(7, 8, 1, 1), QRect(QPoint(0, 0), TargetSize) };
+    const std::vector<QRect> expected { QRect(QPoint(0, 0), TargetSize), QRect(7, 8, 1, 1),
+        QRect(QPoint(0, 0), TargetSize) };
     QCOMPARE(reported, expected);
 }
 

@@ -54,7 +54,7 @@ void TestWindowX11::initTestCase()
 
     // The program shows exactly one window with this caption.
     mWindowId = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--name"), QStringLiteral("^Tintovar By Quellor") });
+        QStringLiteral("--name"), QStringLiteral("^Tintovar By Quellor") });
     QVERIFY2(!mWindowId.isEmpty(), "no window with the program's caption appeared");
     QVERIFY(!mWindowId.contains(u'\n'));
 }
@@ -71,12 +71,13 @@ void TestWindowX11::cleanupTestCase()
 void TestWindowX11::windowAppearsWithCaption()
 {
     QCOMPARE(xdotool({ QStringLiteral("getwindowname"), mWindowId }),
-             QStringLiteral("Tintovar By Quellor https://tintovar.example/"));
+        QStringLiteral("Tintovar By Quellor https://tintovar.example/"));
     const QString geometry = xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), mWindowId });
     QVERIFY(geometry.contains(QStringLiteral("WIDTH=733")));
     QVERIFY(geometry.contains(QStringLiteral("HEIGHT=617")));
     // Centred on the 1280 × 1024 screen (no window manager, so no frame).
-    QVERIFY2(geometry.contains(QStringLiteral("X=273")) && geometry.contains(QStringLiteral("Y=203")), qPrintable(geometry));
+    QVERIFY2(
+        geometry.contains(QStringLiteral("X=273")) && geometry.contains(QStringLiteral("Y=203")), qPrintable(geometry));
 }
 
 void TestWindowX11::pictureDrawnOneToOne()
