@@ -120,7 +120,9 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
             Q_EMIT moved(X, Y);
         break;
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: // the second press of a double click is a press too
+        // The second press of a double click arrives here as a press too;
+        // Qt's extra MouseButtonDblClick that follows it is not a press of
+        // its own, so it is not watched at all.
         if (mCapture.press(buttonOf(mouse->button()), over))
             Q_EMIT pressed(X, Y);
         break;

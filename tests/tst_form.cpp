@@ -95,6 +95,7 @@ private Q_SLOTS:
     void probeTrailAccumulates();
     void deliveryFollowsCaptureRules();
     void modalBoxCancelsTheCapture();
+    void doubleClickIsTwoPressesAndTwoReleases();
 };
 
 void TestForm::storedDefinition_data()
@@ -506,6 +507,21 @@ void TestForm::modalBoxCancelsTheCapture()
     shown->moveTo({ 500, 300 });
     QCOMPARE(moves.count(), 0);
     QCOMPARE(releases.count(), 1);
+}
+
+void TestForm::doubleClickIsTwoPressesAndTwoReleases()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    auto *pointer = shown->form->findChild<PicturePointer *>();
+    QSignalSpy presses(pointer, &PicturePointer::pressed);
+    QSignalSpy releases(pointer, &PicturePointer::released);
+
+    QTest::mouseDClick(shown->window(), Qt::LeftButton, Qt::NoModifier, PictureOrigin + QPoint(30, 40));
+    QCOMPARE(presses.count(), 2);
+    QCOMPARE(releases.count(), 2);
+    QCOMPARE(presses.last(), (QList<QVariant> { 30, 40 }));
+    QCOMPARE(pointer->capture().holder(), PointerCapture::Holder::None);
 }
 
 QTEST_MAIN(TestForm)
