@@ -41,6 +41,7 @@ struct ShownForm
     FlagLabel *label() const { return control<FlagLabel>("Label1"); }
     const TargetSurface &target() const { return control<TargetPicture>("Image2")->surface(); }
     QWindow *window() const { return form->windowHandle(); }
+    PicturePointer *pointer() const { return form->findChild<PicturePointer *>(); }
 
     // Pointer actions at a point given relative to the picture, sent to the
     // window the way the platform delivers them.
@@ -94,8 +95,10 @@ private Q_SLOTS:
     void probeSameColourChangesColourFieldOnce();
     void probeTrailAccumulates();
     void deliveryFollowsCaptureRules();
-    void modalBoxCancelsTheCapture();
+    void captureTakenAway_data();
+    void captureTakenAway();
     void doubleClickIsTwoPressesAndTwoReleases();
+    void labelRedrawsOnlyOnAChange();
 };
 
 void TestForm::storedDefinition_data()
@@ -433,7 +436,7 @@ void TestForm::deliveryFollowsCaptureRules()
 {
     auto shown = showForm();
     QVERIFY(shown);
-    auto *pointer = shown->form->findChild<PicturePointer *>();
+    auto *pointer = shown->pointer();
     QVERIFY(pointer);
     QSignalSpy moves(pointer, &PicturePointer::moved);
     QSignalSpy presses(pointer, &PicturePointer::pressed);
@@ -483,26 +486,39 @@ void TestForm::deliveryFollowsCaptureRules()
     QCOMPARE(presses.count(), 2);
 }
 
-void TestForm::modalBoxCancelsTheCapture()
+void TestForm::captureTakenAway_data()
 {
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("a modal box opens") << true;
+    QTest::newRow("another window is activated") << false;
+}
+
+void TestForm::captureTakenAway()
+{
+    QFETCH(bool, modal);
+
     auto shown = showForm();
     QVERIFY(shown);
-    auto *pointer = shown->form->findChild<PicturePointer *>();
+    shown->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
+    auto *pointer = shown->pointer();
     QSignalSpy releases(pointer, &PicturePointer::released);
 
     shown->press({ 20, 20 });
     QCOMPARE(pointer->capture().holder(), PointerCapture::Holder::Picture);
 
-    QDialog box(shown->form.get());
-    box.setModal(true);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QDialog other(modal ? shown->form.get() : nullptr);
+    other.setModal(modal);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    // Told once, as a release at (-1, -1), however many ways the loss shows.
     QCOMPARE(releases.count(), 1);
     QCOMPARE(releases.at(0), (QList<QVariant> { -1, -1 }));
     QCOMPARE(pointer->capture().holder(), PointerCapture::Holder::None);
-    box.close();
+    other.close();
 
-    // After the box the picture is told of moves over it only.
+    // Afterwards the picture is told of moves over it only.
     QSignalSpy moves(pointer, &PicturePointer::moved);
     shown->moveTo({ 500, 300 });
     QCOMPARE(moves.count(), 0);
@@ -513,7 +529,7 @@ void TestForm::doubleClickIsTwoPressesAndTwoReleases()
 {
     auto shown = showForm();
     QVERIFY(shown);
-    auto *pointer = shown->form->findChild<PicturePointer *>();
+    auto *pointer = shown->pointer();
     QSignalSpy presses(pointer, &PicturePointer::pressed);
     QSignalSpy releases(pointer, &PicturePointer::released);
 
@@ -522,6 +538,38 @@ void TestForm::doubleClickIsTwoPressesAndTwoReleases()
     QCOMPARE(releases.count(), 2);
     QCOMPARE(presses.last(), (QList<QVariant> { 30, 40 }));
     QCOMPARE(pointer->capture().holder(), PointerCapture::Holder::None);
+}
+
+void TestForm::labelRedrawsOnlyOnAChange()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    FlagLabel *label = shown->label();
+
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    label->installEventFilter(&counter);
+
+    label->setColourValue(label->colourValue());
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
+
+    label->setColourValue(65280);
+    QTRY_COMPARE(counter.paints, 1);
+    // The caption's solid strokes are now drawn in pure green.
+    const QImage drawn = label->grab().toImage();
+    int green = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            green += (drawn.pixel(x, y) & 0xFFFFFF) == 0x00FF00;
+    QVERIFY2(green > 20, qPrintable(QString::number(green)));
 }
 
 QTEST_MAIN(TestForm)
