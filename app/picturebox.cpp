@@ -6,8 +6,6 @@
 SourcePicture::SourcePicture(QWidget *parent)
     : QWidget(parent)
 {
-    // The picture covers the whole widget: no background to clear first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 SourcePicture::~SourcePicture() = default;
@@ -16,6 +14,8 @@ void SourcePicture::setPicture(QByteArrayView bitmapFile)
 {
     mSurface = SourceSurface(bitmapFile);
     resize(mSurface.width(), mSurface.height());
+    // The picture covers the whole widget: no background to clear first.
+    setAttribute(Qt::WA_OpaquePaintEvent, !mSurface.isNull());
     update();
 }
 

@@ -16,13 +16,10 @@ namespace {
 // The definition names the classic desktop fonts. Where "MS Sans Serif" is not
 // installed the large captions fall back to Tahoma, which matches its widths
 // closely; fontconfig already finds Tahoma itself or its nearest match.
+// (Inserting the same substitute again changes nothing.)
 void substituteFonts()
 {
-    static const bool done = [] {
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
-        return true;
-    }();
-    Q_UNUSED(done);
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
 }
 
 } // namespace
