@@ -96,7 +96,6 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease: break;
     case QEvent::WindowBlocked:
     case QEvent::FocusOut:

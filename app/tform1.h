@@ -35,10 +35,6 @@ public:
     void FormShow();
     void Image1MouseMove(int X, int Y);
 
-    // The window's client area, which the layout fixes: the right-most and
-    // bottom-most edges of its controls, with no margin.
-    static constexpr QSize ClientSize { 733, 617 };
-
 protected:
     void showEvent(QShowEvent *event) override;
 

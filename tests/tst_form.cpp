@@ -45,12 +45,7 @@ struct ShownForm
 
     // Pointer actions at a point given relative to the picture, sent to the
     // window the way the platform delivers them.
-    void moveTo(QPoint p, Qt::MouseButtons held = Qt::NoButton) const
-    {
-        // QTest tracks held buttons from its own presses; `held` documents the intent.
-        Q_UNUSED(held);
-        QTest::mouseMove(window(), PictureOrigin + p);
-    }
+    void moveTo(QPoint p) const { QTest::mouseMove(window(), PictureOrigin + p); }
     void press(QPoint p, Qt::MouseButton button = Qt::LeftButton) const
     {
         QTest::mousePress(window(), button, Qt::NoModifier, PictureOrigin + p);
