@@ -2,8 +2,10 @@
 #include "ui_tform1.h"
 
 #include "builtinpicture.h"
+#include "colourentry.h"
 #include "fields.h"
 #include "pointercapture.h"
+#include "pointmarking.h"
 #include "probe.h"
 
 #include <QFont>
@@ -24,6 +26,11 @@ void substituteFonts()
 
 } // namespace
 
+template <typename... Args> auto TForm1::handled(void (TForm1::*handler)(Args...))
+{
+    return [this, handler](Args... args) { mErrors.run([&] { (this->*handler)(args...); }); };
+}
+
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TForm1>())
@@ -31,6 +38,8 @@ TForm1::TForm1(QWidget *parent)
     substituteFonts();
     ui->setupUi(this);
     ui->Image1->setPicture(BuiltinPictureFile());
+    // Bound only now: the stored "100" is not a change of the text.
+    connect(ui->Edit3, &QLineEdit::textChanged, this, handled(&TForm1::Edit3Change));
     FormCreate();
 
     // The first field in the tab order holds the focus, its text selected,
@@ -41,9 +50,24 @@ TForm1::TForm1(QWidget *parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::Edit3Change()
+{
+    Handlers::EnterColour(*ui);
+}
+
+void TForm1::Image1MouseDown(int X, int Y)
+{
+    Handlers::MarkPress(*ui, PressCount, X, Y);
+}
+
 void TForm1::FormCreate()
 {
     PressCount = 0;
+}
+
+void TForm1::Image1MouseUp(int X, int Y)
+{
+    Handlers::MarkRelease(*ui, X, Y);
 }
 
 void TForm1::FormShow()
@@ -71,10 +95,12 @@ void TForm1::showEvent(QShowEvent *event)
         // The native window exists from here on; its raw pointer events feed
         // the picture's handlers.
         mPointer = new PicturePointer(ui->Image1, windowHandle(), this);
-        connect(mPointer, &PicturePointer::moved, this, &TForm1::Image1MouseMove);
+        connect(mPointer, &PicturePointer::moved, this, handled(&TForm1::Image1MouseMove));
+        connect(mPointer, &PicturePointer::pressed, this, handled(&TForm1::Image1MouseDown));
+        connect(mPointer, &PicturePointer::released, this, handled(&TForm1::Image1MouseUp));
     }
 
-    FormShow();
+    mErrors.run([this] { FormShow(); });
     if (!mPlaced) {
         placeOnDesktop();
         mPlaced = true;

@@ -11,7 +11,15 @@
 //
 // Pointer events do not reach the handlers through Qt's widget delivery:
 // PicturePointer watches the window's raw events and applies the picture's
-// own capture rules (pointercapture.h) before calling Image1MouseMove.
+// own capture rules (pointercapture.h) before calling Image1MouseMove,
+// Image1MouseDown and Image1MouseUp. Edit3Change follows every change of
+// Edit3's text, typed or written, so a handler's write into Edit3 runs it
+// nested, before the writer's next step.
+//
+// Each handler is entered through the ErrorDisplay (errordisplay.h): an error
+// that one raises ends it and is shown in a modal box, and the program goes on.
+
+#include "errordisplay.h"
 
 #include <QWidget>
 
@@ -30,18 +38,28 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // The window's handlers, named after the control (or the form) and the event.
+    // The window's handlers, named after the control (or the form) and the
+    // event. Called directly, an error they raise reaches the caller.
+    void Edit3Change();
+    void Image1MouseDown(int X, int Y);
     void FormCreate();
-    void FormShow();
     void Image1MouseMove(int X, int Y);
+    void Image1MouseUp(int X, int Y);
+    void FormShow();
+
+    // Where uncaught errors are shown: a modal box unless replaced.
+    ErrorDisplay &errorDisplay() { return mErrors; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A slot that runs `handler` as the event loop runs a handler.
+    template <typename... Args> auto handled(void (TForm1::*handler)(Args...));
     void placeOnDesktop();
 
     std::unique_ptr<Ui::TForm1> ui;
+    ErrorDisplay mErrors { this };
     PicturePointer *mPointer = nullptr;
     bool mPlaced = false;
 
