@@ -2,14 +2,10 @@
 // showing, the field-writing rule, and the pixel probe driven by pointer
 // events sent to the window as the platform would send them.
 
-#include "builtinpicture.h"
+#include "shownform.h"
+
 #include "colourrule.h"
 #include "fields.h"
-#include "flaglabel.h"
-#include "picturebox.h"
-#include "pointercapture.h"
-#include "sourcesurface.h"
-#include "tform1.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -22,56 +18,6 @@
 #include <QWindow>
 
 #include <memory>
-
-namespace {
-
-// The picture stands at (10, 0) of the window's client area.
-constexpr QPoint PictureOrigin(10, 0);
-
-struct ShownForm
-{
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-
-    template <typename T = QWidget> T *control(const char *name) const
-    {
-        return form->findChild<T *>(QLatin1StringView(name));
-    }
-    QLineEdit *edit(const char *name) const { return control<QLineEdit>(name); }
-    QString text(const char *name) const { return edit(name)->text(); }
-    FlagLabel *label() const { return control<FlagLabel>("Label1"); }
-    const TargetSurface &target() const { return control<TargetPicture>("Image2")->surface(); }
-    QWindow *window() const { return form->windowHandle(); }
-    PicturePointer *pointer() const { return form->findChild<PicturePointer *>(); }
-
-    // Pointer actions at a point given relative to the picture, sent to the
-    // window the way the platform delivers them.
-    void moveTo(QPoint p) const { QTest::mouseMove(window(), PictureOrigin + p); }
-    void press(QPoint p, Qt::MouseButton button = Qt::LeftButton) const
-    {
-        QTest::mousePress(window(), button, Qt::NoModifier, PictureOrigin + p);
-    }
-    void release(QPoint p, Qt::MouseButton button = Qt::LeftButton) const
-    {
-        QTest::mouseRelease(window(), button, Qt::NoModifier, PictureOrigin + p);
-    }
-};
-
-std::unique_ptr<ShownForm> showForm()
-{
-    auto shown = std::make_unique<ShownForm>();
-    shown->form->show();
-    if (!QTest::qWaitForWindowExposed(shown->form.get()))
-        return nullptr;
-    return shown;
-}
-
-ColourWord sourcePixel(int x, int y)
-{
-    static const SourceSurface source(BuiltinPictureFile());
-    return source.ReadPixel(x, y);
-}
-
-} // namespace
 
 class TestForm : public QObject
 {

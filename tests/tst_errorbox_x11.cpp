@@ -1,0 +1,156 @@
+// The error display as a user meets it, in a real X server: a number typed
+// wrong into the colour field brings up a real modal box with the error icon,
+// one OK button, the application's title and the message; Enter closes it,
+// and the program goes on handling events with the rejected text kept. A left
+// drag on the picture under way when the box opens ends at (-1, -1).
+//
+// Run through tests/with-xvfb, which gives this test its own server.
+
+#include "shownform.h"
+
+#include "errordisplay.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+// What the box showed while it was open.
+struct SeenBox
+{
+    bool seen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    Qt::TextFormat format = Qt::AutoText;
+    bool modal = false;
+    bool ownerTookInput = true;
+    bool fitsScreen = false;
+};
+
+// Watches for the next modal box, notes what it shows once it is on screen and
+// closes it with Enter, as a user would. Gives up after `timeoutMs` and then
+// closes whatever is open, so that a test never hangs on a box.
+class BoxCloser : public QObject
+{
+public:
+    BoxCloser(QWidget *owner, int timeoutMs = 10000)
+        : mOwner(owner)
+    {
+        connect(&mPoll, &QTimer::timeout, this, &BoxCloser::poll);
+        mPoll.start(20);
+        mDeadline.start();
+        mTimeoutMs = timeoutMs;
+    }
+    SeenBox box;
+
+private:
+    void poll()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed()) {
+            if (mDeadline.elapsed() > mTimeoutMs)
+                mPoll.stop();
+            return;
+        }
+        if (!this->box.seen) {
+            this->box.seen = true;
+            this->box.title = box->windowTitle();
+            this->box.text = box->text();
+            this->box.icon = box->icon();
+            for (QAbstractButton *b : box->buttons())
+                this->box.buttons << b->text().remove(u'&');
+            this->box.format = box->textFormat();
+            this->box.modal = box->isModal();
+            // The main window takes no input meanwhile: a move over the
+            // picture is not probed.
+            auto *x = mOwner->findChild<QLineEdit *>(QStringLiteral("Edit1"));
+            const QString before = x->text();
+            QTest::mouseMove(mOwner->windowHandle(), PictureOrigin + QPoint(333, 111));
+            this->box.ownerTookInput = x->text() != before;
+            this->box.fitsScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+        }
+        if (mDeadline.elapsed() > mTimeoutMs) {
+            box->reject(); // Enter did not close it; never hang
+            mPoll.stop();
+            return;
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    QWidget *mOwner;
+    QTimer mPoll;
+    QElapsedTimer mDeadline;
+    int mTimeoutMs;
+};
+
+} // namespace
+
+class TestErrorBoxX11 : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void badNumberShowsARealBox();
+    void boxEndsADragOnThePicture();
+};
+
+void TestErrorBoxX11::badNumberShowsARealBox()
+{
+    TForm1 form; // the real display, not the recorder
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
+    field->setFocus();
+    field->selectAll();
+
+    BoxCloser closer(&form);
+    QTest::keyClicks(field, QStringLiteral("4g"));
+
+    QVERIFY(closer.box.seen);
+    QCOMPARE(closer.box.title, ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QCOMPARE(closer.box.title, QStringLiteral("tst_errorbox_x11"));
+    QCOMPARE(closer.box.text, QStringLiteral("'4g' is not a valid integer value."));
+    QCOMPARE(closer.box.icon, QMessageBox::Critical);
+    QCOMPARE(closer.box.buttons, QStringList { QStringLiteral("OK") });
+    QCOMPARE(closer.box.format, Qt::PlainText);
+    QVERIFY(closer.box.modal);
+    QVERIFY(!closer.box.ownerTookInput);
+    QVERIFY(closer.box.fitsScreen);
+
+    // Closed with Enter; the field keeps what was typed, the label the 4.
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(field->text(), QStringLiteral("4g"));
+    auto *label = form.findChild<FlagLabel *>(QStringLiteral("Label1"));
+    QCOMPARE(label->colourValue(), 4);
+
+    // The program goes on: a pointer move over the picture is probed.
+    QTest::mouseMove(form.windowHandle(), PictureOrigin + QPoint(62, 101));
+    QTRY_COMPARE(field->text(), QStringLiteral("65280"));
+    QCOMPARE(label->colourValue(), 65280);
+}
+
+void TestErrorBoxX11::boxEndsADragOnThePicture()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
+    field->setFocus();
+    field->selectAll();
+
+    // A left press on the picture, still held when a rejected text opens the box.
+    QTest::mousePress(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, PictureOrigin + QPoint(20, 30));
+    BoxCloser closer(&form);
+    QTest::keyClick(field, Qt::Key_Minus);
+    QVERIFY(closer.box.seen);
+
+    const auto text = [&](const char *name) { return form.findChild<QLineEdit *>(QLatin1StringView(name))->text(); };
+    QCOMPARE((QStringList { text("Edit4"), text("Edit5"), text("Edit6"), text("Edit7") }),
+        (QStringList { QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("-1"), QStringLiteral("-1") }));
+}
+
+QTEST_MAIN(TestErrorBoxX11)
+#include "tst_errorbox_x11.moc"
