@@ -1,7 +1,11 @@
 #include "fields.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLatin1StringView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 
 bool WriteField(QLineEdit *field, const QString &text)
 {
@@ -25,4 +29,38 @@ bool WriteField(QLineEdit *field, const IntegerText &text)
 void EmptyField(QLineEdit *field)
 {
     field->setText(QString());
+}
+
+void AppendLine(QPlainTextEdit *memo, const QString &line)
+{
+    MemoAppender(memo).append(line);
+}
+
+MemoAppender::MemoAppender(QPlainTextEdit *memo)
+    : mMemo(memo)
+    , mEnd(memo->document())
+    // The layout keeps counting blocks; only its reports to the view wait.
+    , mLayoutWasQuiet(memo->document()->documentLayout()->blockSignals(true))
+{
+}
+
+MemoAppender::~MemoAppender()
+{
+    QAbstractTextDocumentLayout *layout = mMemo->document()->documentLayout();
+    layout->blockSignals(mLayoutWasQuiet);
+    if (!mLayoutWasQuiet)
+        Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    mMemo->viewport()->update();
+    mEnd.movePosition(QTextCursor::End);
+    mMemo->setTextCursor(mEnd);
+}
+
+void MemoAppender::append(const QString &line)
+{
+    mEnd.movePosition(QTextCursor::End);
+    // One edit that adds whole lines: the memo's layout then only counts the
+    // new lines, and lays them out once they are shown. (A block's length
+    // counts its own line break: 1 is an empty line.)
+    const bool unfinished = mEnd.block().length() > 1;
+    mEnd.insertText(unfinished ? QString(u'\n' + line + u'\n') : QString(line + u'\n'));
 }

@@ -3,6 +3,7 @@
 
 #include "builtinpicture.h"
 #include "colourentry.h"
+#include "copysweep.h"
 #include "fields.h"
 #include "pointercapture.h"
 #include "pointmarking.h"
@@ -40,6 +41,7 @@ TForm1::TForm1(QWidget *parent)
     ui->Image1->setPicture(BuiltinPictureFile());
     // Bound only now: the stored "100" is not a change of the text.
     connect(ui->Edit3, &QLineEdit::textChanged, this, handled(&TForm1::Edit3Change));
+    connect(ui->Button1, &QPushButton::clicked, this, handled(&TForm1::Button1Click));
     FormCreate();
 
     // The first field in the tab order holds the focus, its text selected,
@@ -68,6 +70,11 @@ void TForm1::FormCreate()
 void TForm1::Image1MouseUp(int X, int Y)
 {
     Handlers::MarkRelease(*ui, X, Y);
+}
+
+void TForm1::Button1Click()
+{
+    Handlers::CopySweep(*ui, mSweepPause);
 }
 
 void TForm1::FormShow()

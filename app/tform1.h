@@ -19,6 +19,7 @@
 // Each handler is entered through the ErrorDisplay (errordisplay.h): an error
 // that one raises ends it and is shown in a modal box, and the program goes on.
 
+#include "copysweep.h"
 #include "errordisplay.h"
 
 #include <QWidget>
@@ -45,10 +46,13 @@ public:
     void FormCreate();
     void Image1MouseMove(int X, int Y);
     void Image1MouseUp(int X, int Y);
+    void Button1Click();
     void FormShow();
 
     // Where uncaught errors are shown: a modal box unless replaced.
     ErrorDisplay &errorDisplay() { return mErrors; }
+    // The copy sweep's wait after each pixel: 10 ms unless replaced.
+    void setSweepPause(Handlers::SweepPause pause) { mSweepPause = std::move(pause); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -60,6 +64,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     ErrorDisplay mErrors { this };
+    Handlers::SweepPause mSweepPause = Handlers::PauseTenMilliseconds;
     PicturePointer *mPointer = nullptr;
     bool mPlaced = false;
 

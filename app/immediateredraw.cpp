@@ -1,0 +1,93 @@
+#include "immediateredraw.h"
+
+#include <QBackingStore>
+#include <QLineEdit>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+constexpr QWidget::RenderFlags AsOnScreen = QWidget::DrawWindowBackground | QWidget::DrawChildren;
+
+} // namespace
+
+ImmediateRedraw::ImmediateRedraw(QWidget *window)
+    : mWindow(window)
+{
+}
+
+ImmediateRedraw::~ImmediateRedraw() = default;
+
+void ImmediateRedraw::add(const QWidget *control, const QRect &area)
+{
+    const QRect place = area.translated(control->mapTo(mWindow, QPoint(0, 0))) & mWindow->rect();
+    mPainted += place;
+    mFlushed += place;
+}
+
+void ImmediateRedraw::add(const QLineEdit *field)
+{
+    FieldLooks &looks = looksOf(field);
+    auto look = looks.byText.constFind(field->text());
+    if (look == looks.byText.cend())
+        look = looks.byText.insert(field->text(), paintedLook(looks.place));
+    mPendingLooks.push_back(look.value());
+    mPendingPlaces.push_back(looks.place.topLeft());
+    mFlushed += looks.place;
+}
+
+ImmediateRedraw::FieldLooks &ImmediateRedraw::looksOf(const QLineEdit *field)
+{
+    for (FieldLooks &looks : mFields)
+        if (looks.field == field)
+            return looks;
+    mFields.push_back({ field, QRect(field->mapTo(mWindow, QPoint(0, 0)), field->size()) & mWindow->rect(), {} });
+    return mFields.back();
+}
+
+QImage ImmediateRedraw::paintedLook(const QRect &place) const
+{
+    // Painted by the window as a repaint paints it (background, then the
+    // field), into an image laid out like the backing store's, so that
+    // copying it there gives the very pixels a repaint would have left.
+    QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    if (QBackingStore *store = mWindow->backingStore()) {
+        if (const QPaintDevice *device = store->paintDevice(); device && device->devType() == QInternal::Image)
+            format = static_cast<const QImage *>(device)->format();
+    }
+    const qreal ratio = mWindow->devicePixelRatioF();
+    QImage look(place.size() * ratio, format);
+    look.setDevicePixelRatio(ratio);
+    mWindow->render(&look, QPoint(0, 0), QRegion(place), AsOnScreen);
+    return look;
+}
+
+void ImmediateRedraw::redraw()
+{
+    const QRegion flushed = std::exchange(mFlushed, QRegion());
+    const QRegion painted = std::exchange(mPainted, QRegion());
+    std::vector<QImage> looks;
+    std::vector<QPoint> places;
+    looks.swap(mPendingLooks);
+    places.swap(mPendingPlaces);
+
+    QBackingStore *store = mWindow->backingStore();
+    QWindow *native = mWindow->windowHandle();
+    // A window not on screen has nothing to show now; its own repaint, once
+    // it is exposed, shows the controls as they are then.
+    if (flushed.isEmpty() || !store || !native || !native->isExposed())
+        return;
+
+    store->beginPaint(flushed);
+    QPaintDevice *device = store->paintDevice();
+    if (!looks.empty()) {
+        QPainter painter(device);
+        for (std::size_t i = 0; i < looks.size(); ++i)
+            painter.drawImage(places[i], looks[i]);
+    }
+    if (!painted.isEmpty())
+        mWindow->render(device, painted.boundingRect().topLeft(), painted, AsOnScreen);
+    store->endPaint();
+    store->flush(flushed, native);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QRegion>
+#include <QString>
+
+#include <vector>
+
+class QLineEdit;
+class QWidget;
+
+// Redraws controls at once, before the caller's next step, instead of when the
+// event loop is next idle, for a handler that holds the loop (the copy sweep).
+//
+// Refreshing several controls in turn is gathered here and put on screen with
+// one paint into the window's backing store and one flush, so the screen
+// shows what refreshing each in turn would have left, at the cost of one.
+// Only what was added is painted: other controls with changes pending keep
+// what the screen shows until the event loop repaints them, and the changes
+// painted here stay pending too, so the loop paints them once more (to the
+// same pixels).
+//
+// A field is drawn from a picture of how it looks with its current text,
+// made by the field's own painting the first time that text is shown. That
+// holds only while nothing but the text changes, which is so while the event
+// loop is held: an ImmediateRedraw lives for one such handler run.
+class ImmediateRedraw
+{
+public:
+    explicit ImmediateRedraw(QWidget *window);
+    ~ImmediateRedraw();
+    ImmediateRedraw(const ImmediateRedraw &) = delete;
+    ImmediateRedraw &operator=(const ImmediateRedraw &) = delete;
+
+    // Redraw the part of `control`, in its own coordinates, by painting it.
+    void add(const QWidget *control, const QRect &area);
+    // Redraw the whole of `field` as it looks with its current text.
+    void add(const QLineEdit *field);
+
+    // Puts what was added since the last call on screen.
+    void redraw();
+
+private:
+    struct FieldLooks
+    {
+        const QLineEdit *field;
+        QRect place; // in the window's coordinates
+        QHash<QString, QImage> byText;
+    };
+    FieldLooks &looksOf(const QLineEdit *field);
+    QImage paintedLook(const QRect &place) const;
+
+    QWidget *mWindow;
+    QRegion mPainted; // areas to paint, in the window's coordinates
+    std::vector<FieldLooks> mFields;
+    std::vector<QImage> mPendingLooks; // shared, not copied
+    std::vector<QPoint> mPendingPlaces;
+    QRegion mFlushed; // everything that changes on screen
+};

@@ -1,0 +1,122 @@
+#include "copysweep.h"
+
+#include "fields.h"
+#include "immediateredraw.h"
+#include "ui_tform1.h"
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+namespace Handlers {
+
+namespace {
+
+// The kernel may let a sleep run late by the thread's timer slack (50 µs by
+// default), and the sweep sleeps 101,248 times. For the sweep's length the
+// slack is made as small as the kernel allows, so each pause ends as close to
+// its 10 ms as the scheduler can; it is put back afterwards.
+class FineTimerSlack
+{
+public:
+    FineTimerSlack()
+    {
+#ifdef __linux__
+        const int previous = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        if (previous > 0 && prctl(PR_SET_TIMERSLACK, 1, 0, 0, 0) == 0)
+            mPrevious = previous;
+#endif
+    }
+    ~FineTimerSlack()
+    {
+#ifdef __linux__
+        if (mPrevious > 0)
+            prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(mPrevious), 0, 0, 0);
+#endif
+    }
+    FineTimerSlack(const FineTimerSlack &) = delete;
+    FineTimerSlack &operator=(const FineTimerSlack &) = delete;
+
+private:
+    int mPrevious = 0;
+};
+
+void append(char *&out, std::string_view piece)
+{
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+}
+
+} // namespace
+
+void PauseTenMilliseconds()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+QString SweepLogLine(int x, int y, ColourWord c)
+{
+    // 4 + 11 + 4 + 11 + 7 + 11 characters at most.
+    std::array<char, 48> line;
+    char *out = line.data();
+    append(out, "X : ");
+    append(out, IntegerText(x).view());
+    append(out, "Y : ");
+    append(out, IntegerText(y).view());
+    append(out, " =CL = ");
+    append(out, IntegerText(c).view());
+    return QString::fromLatin1(line.data(), out - line.data());
+}
+
+void CopySweep(Ui::TForm1 &form, const SweepPause &pause)
+{
+    const SourceSurface &source = form.Image1->surface();
+
+    // The opening reading. Any pixel would do; the sweep's first is read.
+    const int x0 = 0;
+    const int y0 = 0;
+    const ColourWord c0 = source.ReadPixel(x0, y0);
+    form.Label1->setColourValue(c0);
+    WriteField(form.Edit1, IntegerText(x0));
+    WriteField(form.Edit2, IntegerText(y0));
+    WriteField(form.Edit3, IntegerText(c0));
+
+    // The first redraw shows the six controls whole, as they are then; after
+    // that only what changed since the previous one needs painting.
+    ImmediateRedraw redraw(form.Image1->window());
+    redraw.add(form.Image2, form.Image2->rect());
+    for (const QLineEdit *field : { form.Edit1, form.Edit2, form.Edit8, form.Edit9, form.Edit10 })
+        redraw.add(field);
+    const auto writeShown = [&redraw](QLineEdit *field, std::int32_t value) {
+        if (WriteField(field, IntegerText(value)))
+            redraw.add(field);
+    };
+    MemoAppender log(form.Memo1);
+
+    const FineTimerSlack fineSlack;
+    const int W = form.Image1->width();
+    for (int x = 0; x < W; ++x) {
+        const int H = form.Image1->height();
+        for (int y = 0; y < H; ++y) {
+            const ColourWord c = source.ReadPixel(x, y);
+            form.Image2->WritePixel(x, y, c);
+            redraw.add(form.Image2, QRect(x, y, 1, 1));
+            WriteField(form.Edit4, IntegerText(c));
+            writeShown(form.Edit8, ChannelRed(c));
+            writeShown(form.Edit9, ChannelGreen(c));
+            writeShown(form.Edit10, ChannelBlue(c));
+            writeShown(form.Edit1, x);
+            writeShown(form.Edit2, y);
+            log.append(SweepLogLine(x, y, c));
+            pause();
+            redraw.redraw();
+        }
+    }
+}
+
+} // namespace Handlers

@@ -1,0 +1,267 @@
+// The copy sweep on the real form, with the pause at zero: what it leaves in
+// the target, the log and the fields, what the screen shows while it runs,
+// and input that arrives meanwhile.
+
+#include "shownform.h"
+
+#include "copysweep.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+
+namespace {
+
+constexpr int Columns = 448;
+constexpr int Rows = 226;
+constexpr int Pixels = Columns * Rows;
+
+// The log line written independently of the program's own formatting.
+QString expectedLine(int x, int y)
+{
+    return QString::asprintf("X : %dY : %d =CL = %d", x, y, sourcePixel(x, y));
+}
+
+QPlainTextEdit *memo(const ShownForm &shown)
+{
+    return shown.control<QPlainTextEdit>("Memo1");
+}
+
+QString line(const ShownForm &shown, int number)
+{
+    return memo(shown)->document()->findBlockByNumber(number - 1).text();
+}
+
+// What the window shows on screen at `area` (in the window's coordinates).
+QImage onScreen(const ShownForm &shown, const QRect &area)
+{
+    return shown.form->screen()
+        ->grabWindow(shown.form->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What a repaint of `area` paints now.
+QImage repainted(const ShownForm &shown, const QRect &area)
+{
+    return shown.form->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect placeOf(const ShownForm &shown, const char *name)
+{
+    return shown.control(name)->geometry();
+}
+
+} // namespace
+
+class TestSweep : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void logLine_data();
+    void logLine();
+    void twoSweeps();
+    void screenDuringTheSweep();
+    void inputWaitsForTheSweep();
+};
+
+void TestSweep::logLine_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<qint32>("colour");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("white pixel at column 3, row 12") << 3 << 12 << 16777215 << "X : 3Y : 12 =CL = 16777215";
+    QTest::newRow("origin, black") << 0 << 0 << 0 << "X : 0Y : 0 =CL = 0";
+    QTest::newRow("last pixel") << 447 << 225 << 65280 << "X : 447Y : 225 =CL = 65280";
+    QTest::newRow("no pixel, extreme values")
+        << -2147483647 - 1 << 2147483647 << -1 << "X : -2147483648Y : 2147483647 =CL = -1";
+}
+
+void TestSweep::logLine()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(qint32, colour);
+    QFETCH(QString, line);
+    QCOMPARE(Handlers::SweepLogLine(x, y, colour), line);
+}
+
+void TestSweep::twoSweeps()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    int pauses = 0;
+    shown->form->setSweepPause([&] { ++pauses; });
+    // A last line the user typed and did not end.
+    memo(*shown)->setPlainText(QStringLiteral("my note"));
+
+    shown->form->Button1Click();
+
+    QCOMPARE(pauses, Pixels);
+    // The target holds the source in its top-left 448 × 226; the rest stays white.
+    const QImage &target = shown->target().image();
+    QCOMPARE(target.size(), QSize(449, 295));
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x) {
+            const ColourWord c = x < Columns && y < Rows ? sourcePixel(x, y) : 0xFFFFFF;
+            const QRgb expected = qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c));
+            if (target.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("target pixel (%1, %2)").arg(x).arg(y)));
+        }
+
+    // The log: the user's line ended, then one line per pixel, column by
+    // column, and a line break after the last.
+    QCOMPARE(memo(*shown)->blockCount(), 1 + Pixels + 1);
+    QCOMPARE(line(*shown, 1), QStringLiteral("my note"));
+    QCOMPARE(line(*shown, 2), expectedLine(0, 0));
+    QCOMPARE(line(*shown, 3), expectedLine(0, 1));
+    QCOMPARE(line(*shown, 1 + 227), expectedLine(1, 0));
+    QCOMPARE(line(*shown, 1 + Pixels), expectedLine(447, 225));
+    QCOMPARE(line(*shown, 2 + Pixels), QString());
+    int number = 2;
+    for (int x = 0; x < Columns; ++x)
+        for (int y = 0; y < Rows; ++y, ++number)
+            if (line(*shown, number) != expectedLine(x, y))
+                QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(number).arg(line(*shown, number))));
+
+    // The fields: the last pixel's point, colour and channels; the colour
+    // field and the label keep the opening reading, of pixel (0, 0).
+    const ColourWord last = sourcePixel(447, 225);
+    QCOMPARE(shown->text("Edit1"), QStringLiteral("447"));
+    QCOMPARE(shown->text("Edit2"), QStringLiteral("225"));
+    QCOMPARE(shown->text("Edit4"), QString::number(last));
+    QCOMPARE(shown->text("Edit8"), QString::number(ChannelRed(last)));
+    QCOMPARE(shown->text("Edit9"), QString::number(ChannelGreen(last)));
+    QCOMPARE(shown->text("Edit10"), QString::number(ChannelBlue(last)));
+    QCOMPARE(shown->text("Edit3"), QString::number(sourcePixel(0, 0)));
+    QCOMPARE(shown->label()->colourValue(), sourcePixel(0, 0));
+    QVERIFY(shown->errors.isEmpty());
+
+    // The insertion point is at the end, and the view shows the newest line.
+    QVERIFY(memo(*shown)->textCursor().atEnd());
+    QCoreApplication::processEvents();
+    QVERIFY(memo(*shown)->viewport()->rect().contains(memo(*shown)->cursorRect()));
+    QVERIFY(memo(*shown)->verticalScrollBar()->value() > Pixels - 30);
+
+    // A second sweep appends again, after the first.
+    shown->form->Button1Click();
+    QCOMPARE(pauses, 2 * Pixels);
+    QCOMPARE(memo(*shown)->blockCount(), 1 + 2 * Pixels + 1);
+    QCOMPARE(line(*shown, 1 + Pixels), expectedLine(447, 225));
+    QCOMPARE(line(*shown, 2 + Pixels), expectedLine(0, 0));
+    QCOMPARE(line(*shown, 1 + 2 * Pixels), expectedLine(447, 225));
+}
+
+void TestSweep::screenDuringTheSweep()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    // Something pending in the controls the sweep does not redraw.
+    shown->edit("Edit4")->setText(QStringLiteral("before"));
+    QCoreApplication::processEvents();
+    const QRect window = shown->form->rect();
+    const QImage before = onScreen(*shown, window);
+
+    const QStringList redrawn { QStringLiteral("Image2"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
+        QStringLiteral("Edit8"), QStringLiteral("Edit9"), QStringLiteral("Edit10") };
+    const QStringList left { QStringLiteral("Edit4"), QStringLiteral("Memo1"), QStringLiteral("Label1"),
+        QStringLiteral("Edit3") };
+    // Pixels whose redraw is checked: the first, a column's last and first,
+    // one where every channel changes, and some later ones.
+    const QList<int> checked { 0, 1, 225, 226, 227, 5000, 5001, 40000, 100000 };
+
+    int pixel = -1;
+    QHash<QString, QImage> expected; // what repainting each control after the previous pixel paints
+    QStringList faults;
+    shown->form->setSweepPause([&] {
+        ++pixel;
+        // The pause comes before the redraw: the screen shows the previous pixel's.
+        if (checked.contains(pixel - 1)) {
+            for (const QString &name : redrawn) {
+                const QRect area = shown->control(name.toLatin1().constData())->geometry();
+                if (onScreen(*shown, area) != expected.value(name))
+                    faults << QStringLiteral("%1 after pixel %2").arg(name).arg(pixel - 1);
+            }
+            for (const QString &name : left) {
+                const QRect area = shown->control(name.toLatin1().constData())->geometry();
+                if (onScreen(*shown, area) != before.copy(area))
+                    faults << QStringLiteral("%1 redrawn by pixel %2").arg(name).arg(pixel - 1);
+            }
+        }
+        if (checked.contains(pixel))
+            for (const QString &name : redrawn)
+                expected[name] = repainted(*shown, shown->control(name.toLatin1().constData())->geometry());
+    });
+    shown->form->Button1Click();
+    QCOMPARE(faults, QStringList());
+
+    // Once the loop runs again the rest is shown too.
+    QTRY_COMPARE(onScreen(*shown, placeOf(*shown, "Edit4")), repainted(*shown, placeOf(*shown, "Edit4")));
+    QTRY_COMPARE(onScreen(*shown, window), repainted(*shown, window));
+}
+
+void TestSweep::inputWaitsForTheSweep()
+{
+    auto shown = showForm();
+    QVERIFY(shown);
+    // What was handled, in order; a sweep counts once it has returned.
+    QStringList handled;
+    connect(shown->pointer(), &PicturePointer::pressed, shown->form.get(), [&] { handled << QStringLiteral("press"); });
+    connect(
+        shown->pointer(), &PicturePointer::released, shown->form.get(), [&] { handled << QStringLiteral("release"); });
+    connect(shown->control<QPushButton>("Button1"), &QPushButton::clicked, shown->form.get(),
+        [&] { handled << QStringLiteral("sweep"); });
+    connect(shown->edit("Edit3"), &QLineEdit::textChanged, shown->form.get(),
+        [&](const QString &text) { handled << text; });
+
+    // Input arriving while the sweep runs, queued as the platform queues it:
+    // a click on the button from the keyboard (it has the focus), a press and
+    // release on the picture, a key typed into the colour field.
+    auto *button = shown->control<QPushButton>("Button1");
+    button->setFocus();
+    const auto key = [](QWidget *to, QEvent::Type type, Qt::Key k, const QString &text) {
+        QCoreApplication::postEvent(to, new QKeyEvent(type, k, Qt::NoModifier, text));
+    };
+    QWindow *window = shown->window();
+    const auto post = [&](QEvent::Type type, QPointF where, Qt::MouseButtons held) {
+        QCoreApplication::postEvent(
+            window, new QMouseEvent(type, where, window->mapToGlobal(where), Qt::LeftButton, held, Qt::NoModifier));
+    };
+    int pixel = 0;
+    QStringList handledDuringSweep;
+    shown->form->setSweepPause([&] {
+        if (!handled.isEmpty() && handledDuringSweep.isEmpty())
+            handledDuringSweep = handled;
+        if (++pixel != 1000)
+            return;
+        key(button, QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" "));
+        key(button, QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
+        post(QEvent::MouseButtonPress, PictureOrigin + QPointF(30, 40), Qt::LeftButton);
+        post(QEvent::MouseButtonRelease, PictureOrigin + QPointF(35, 45), Qt::NoButton);
+        key(shown->edit("Edit3"), QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
+    });
+
+    const QString opening = QString::number(sourcePixel(0, 0));
+    shown->form->Button1Click();
+    // Only the opening reading's own write into the colour field ran meanwhile.
+    QCOMPARE(handled, QStringList { opening });
+
+    // Afterwards, in order: the click's second full sweep, then the press and
+    // release, then the key.
+    QTRY_COMPARE(handled.size(), 5);
+    QCOMPARE(handled,
+        (QStringList {
+            opening, QStringLiteral("sweep"), QStringLiteral("press"), QStringLiteral("release"), opening + u'x' }));
+    QCOMPARE(handledDuringSweep, QStringList { opening });
+    QCOMPARE(memo(*shown)->blockCount(), 2 * Pixels + 1);
+    QCOMPARE(shown->text("Edit6"), QStringLiteral("35"));
+    QCOMPARE(shown->errors, QStringList { u'\'' + opening + QStringLiteral("x' is not a valid integer value.") });
+}
+
+QTEST_MAIN(TestSweep)
+#include "tst_sweep.moc"
