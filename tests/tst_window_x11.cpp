@@ -17,6 +17,7 @@
 #include "sourcesurface.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -348,13 +349,15 @@ void TestWindowX11::badColourNumberShowsModalBox()
     // 12 was taken as a colour number (red 12 in the low byte) before the "x".
     constexpr QRgb Typed = 0x0C0000;
 
-    // The box is titled after the executable and stands over the main window.
+    // The box is titled after the executable's file name ("tintovar"; xdotool
+    // matches names regardless of case, so the title is compared on its own).
     const QString box = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
         QStringLiteral("--name"), QStringLiteral("^Tintovar$") });
     if (box.isEmpty() || box.contains(u'\n'))
-        QFAIL(qPrintable(QStringLiteral("expected one box titled \"Tintovar\"; screenshot kept in ")
+        QFAIL(qPrintable(QStringLiteral("expected one box titled \"tintovar\"; screenshot kept in ")
             + keepScreenshot(QStringLiteral("no-box"), 0)));
     QVERIFY(box != mWindowId);
+    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }), QFileInfo(mProgram.program()).fileName());
     QVERIFY(waitForCaption(Typed, Green));
 
     // Modal: the picture hears nothing while the box is up.
