@@ -6,13 +6,17 @@
 //                 QImage, so the header and row order are exactly what the
 //                 program's own bitmap handling is tested against.
 //   tintovar.png  the 32 x 32 application icon, painted with QPainter.
+//   icons/tintovar-N.png
+//                 the same icon N x N pixels large, for the desktop's icon
+//                 theme: the 32-unit drawing scaled, so the 32-pixel one is
+//                 the window icon again.
 //
 // Every pixel is a pure function of its coordinates (the only "randomness" is
 // an integer hash of x and y), so two runs give identical files.  The CTest
 // registered next to this file regenerates both and compares them byte for
 // byte with the committed copies.
 //
-// Usage: tintovar_picturegen OUTPUT_DIR
+// Usage: tintovar_picturegen OUTPUT_DIR [ICON_SIZE...]
 
 #include <QColor>
 #include <QImage>
@@ -28,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -763,12 +768,18 @@ std::vector<std::uint8_t> encodeBitmap(const Canvas &canvas)
     return out;
 }
 
-QImage paintIcon()
+// The icon is drawn on a 32-unit grid.
+constexpr int kIconGrid = 32;
+
+QImage paintIcon(int size)
 {
-    QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing, true);
+    // The window icon is drawn unscaled, so that its bytes stay as they were.
+    if (size != kIconGrid)
+        p.scale(static_cast<double>(size) / kIconGrid, static_cast<double>(size) / kIconGrid);
 
     // A card of nine colour swatches.
     p.setPen(QPen(QColor(70, 66, 60), 1.0));
@@ -839,9 +850,18 @@ bool expectPixel(const Canvas &canvas, int x, int y, Rgb want, const char *why)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tintovar_picturegen OUTPUT_DIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tintovar_picturegen OUTPUT_DIR [ICON_SIZE...]\n");
         return 2;
+    }
+    std::vector<int> iconSizes;
+    for (int i = 2; i < argc; ++i) {
+        const int size = std::atoi(argv[i]);
+        if (size < 16 || size > 1024) {
+            std::fprintf(stderr, "tintovar_picturegen: icon size %s is not in 16..1024\n", argv[i]);
+            return 2;
+        }
+        iconSizes.push_back(size);
     }
     const std::filesystem::path outDir(argv[1]);
     std::error_code ec;
@@ -878,9 +898,18 @@ int main(int argc, char **argv)
     }
 
     const std::filesystem::path pngPath = outDir / "tintovar.png";
-    if (!paintIcon().save(QString::fromStdString(pngPath.string()), "PNG")) {
+    if (!paintIcon(kIconGrid).save(QString::fromStdString(pngPath.string()), "PNG")) {
         std::fprintf(stderr, "tintovar_picturegen: cannot write %s\n", pngPath.string().c_str());
         return 1;
+    }
+
+    std::filesystem::create_directories(outDir / "icons", ec);
+    for (const int size : iconSizes) {
+        const std::filesystem::path iconPath = outDir / "icons" / ("tintovar-" + std::to_string(size) + ".png");
+        if (!paintIcon(size).save(QString::fromStdString(iconPath.string()), "PNG")) {
+            std::fprintf(stderr, "tintovar_picturegen: cannot write %s\n", iconPath.string().c_str());
+            return 1;
+        }
     }
     return 0;
 }
