@@ -11,7 +11,8 @@
 // names it in the log.
 //
 // Run through tests/with-xvfb, which gives this test its own server; the
-// program is found through TINTOVAR_EXECUTABLE.
+// program is found through TINTOVAR_EXECUTABLE, its desktop entry through
+// TINTOVAR_DESKTOP_ENTRY.
 
 #include "builtinpicture.h"
 #include "sourcesurface.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void windowAppearsWithCaption();
+    void windowClassIsTheDesktopEntrys();
     void pictureDrawnOneToOne();
     void nothingProbedBeforeTheFirstMove();
     void probeCopiesPixelAndPaintsCaption_data();
@@ -221,6 +224,25 @@ void TestWindowX11::windowAppearsWithCaption()
     QVERIFY(geometry.contains(QStringLiteral("HEIGHT=617")));
     // Centred on the 1280 × 1024 screen (no window manager, so no frame).
     QCOMPARE(mOrigin, QPoint((1280 - 733) / 2, (1024 - 617) / 2));
+}
+
+void TestWindowX11::windowClassIsTheDesktopEntrys()
+{
+    // Under X11 the desktop ties a window to its desktop entry, and so to its
+    // name and icon, by the class part of WM_CLASS, which the entry names as
+    // its StartupWMClass.
+    QSettings entry(qEnvironmentVariable("TINTOVAR_DESKTOP_ENTRY"), QSettings::IniFormat);
+    const QString startupClass = entry.value(QStringLiteral("Desktop Entry/StartupWMClass")).toString();
+    QVERIFY2(!startupClass.isEmpty(), "the desktop entry names no StartupWMClass");
+
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { QStringLiteral("-id"), mWindowId, QStringLiteral("WM_CLASS") });
+    QVERIFY(xprop.waitForFinished(10000));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QString line = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    const QStringList parts = line.section(u'=', 1).split(u',');
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts.at(1).trimmed(), u'"' + startupClass + u'"');
 }
 
 void TestWindowX11::pictureDrawnOneToOne()
