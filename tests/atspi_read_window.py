@@ -189,8 +189,14 @@ def read_window(process):
     return 1 if failures else 0
 
 
+def give_up(signum, frame):
+    raise TimeoutError("the checks took longer than 90 seconds")
+
+
 if __name__ == "__main__":
-    # Whatever hangs, the test ends: CTest's own time-out would lose the log.
+    # Whatever hangs, the test ends, and stops the program on its way out;
+    # CTest's own time-out would lose the log.
+    signal.signal(signal.SIGALRM, give_up)
     signal.alarm(90)
     status = main()
     print(f"{len(failures)} checks failed" if failures else "all checks passed")
