@@ -5,6 +5,11 @@
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+    // Under Wayland the window carries this as its app id, which is how the
+    // desktop finds the installed desktop entry, and so the name and icon, for
+    // it. (Under X11 the desktop goes by WM_CLASS, "tintovar", which the
+    // entry names as its StartupWMClass.)
+    QGuiApplication::setDesktopFileName(QStringLiteral(TINTOVAR_APP_ID));
     TForm1 Form1;
     Form1.show();
     return application.exec();

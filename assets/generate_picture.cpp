@@ -6,13 +6,19 @@
 //                 QImage, so the header and row order are exactly what the
 //                 program's own bitmap handling is tested against.
 //   tintovar.png  the 32 x 32 application icon, painted with QPainter.
+//   icons/tintovar-N.png
+//                 the same icon N x N pixels large, for the desktop's icon
+//                 theme: the 32-unit drawing scaled, so the 32-pixel one is
+//                 the window icon again.
+//   icons/tintovar.svg
+//                 the same drawing as a scalable SVG.
 //
 // Every pixel is a pure function of its coordinates (the only "randomness" is
 // an integer hash of x and y), so two runs give identical files.  The CTest
 // registered next to this file regenerates both and compares them byte for
 // byte with the committed copies.
 //
-// Usage: tintovar_picturegen OUTPUT_DIR
+// Usage: tintovar_picturegen OUTPUT_DIR [ICON_SIZE...]
 
 #include <QColor>
 #include <QImage>
@@ -28,6 +34,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -763,17 +770,34 @@ std::vector<std::uint8_t> encodeBitmap(const Canvas &canvas)
     return out;
 }
 
-QImage paintIcon()
-{
-    QImage icon(32, 32, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter p(&icon);
-    p.setRenderHint(QPainter::Antialiasing, true);
+// The icon is drawn on a 32-unit grid, as a list of shapes that both the PNG
+// painter and the SVG writer go through, so that the two cannot differ.
+constexpr int kIconGrid = 32;
 
+struct IconShape
+{
+    enum class Kind { RoundedRect, Rect, Polygon };
+    Kind kind;
+    QRectF rect; // RoundedRect, Rect
+    double radius = 0.0; // RoundedRect
+    QPolygonF polygon; // Polygon
+    QColor outline; // invalid: none; always 1 unit wide
+    QColor fill;
+    bool onDropper = false; // in the eyedropper's frame: kDropperAt, kDropperAngle
+};
+
+// The eyedropper lies across the card, tip down-left, bulb up-right: its
+// shapes are given along its length and turned into place.
+constexpr QPointF kDropperAt(12.0, 20.0);
+constexpr double kDropperAngle = -45.0; // degrees, clockwise on screen
+
+std::vector<IconShape> iconShapes()
+{
+    using Kind = IconShape::Kind;
+    std::vector<IconShape> shapes;
     // A card of nine colour swatches.
-    p.setPen(QPen(QColor(70, 66, 60), 1.0));
-    p.setBrush(QColor(240, 236, 228));
-    p.drawRoundedRect(QRectF(1.5, 6.5, 23.0, 23.0), 3.0, 3.0);
+    shapes.push_back(
+        { Kind::RoundedRect, QRectF(1.5, 6.5, 23.0, 23.0), 3.0, {}, QColor(70, 66, 60), QColor(240, 236, 228) });
     const std::array<QColor, 9> swatches {
         QColor(230, 40, 40),
         QColor(250, 190, 30),
@@ -785,37 +809,108 @@ QImage paintIcon()
         QColor(40, 40, 40),
         QColor(255, 255, 255),
     };
-    p.setPen(QPen(QColor(0, 0, 0, 110), 1.0));
-    for (int i = 0; i < 9; ++i) {
-        p.setBrush(swatches[static_cast<std::size_t>(i)]);
-        p.drawRect(QRectF(4.5 + 7.0 * (i % 3), 9.5 + 7.0 * (i / 3), 5.0, 5.0));
-    }
+    for (int i = 0; i < 9; ++i)
+        shapes.push_back({ Kind::Rect, QRectF(4.5 + 7.0 * (i % 3), 9.5 + 7.0 * (i / 3), 5.0, 5.0), 0.0, {},
+            QColor(0, 0, 0, 110), swatches[static_cast<std::size_t>(i)] });
 
-    // An eyedropper lying across the card, tip down-left, bulb up-right.
-    p.translate(12.0, 20.0);
-    p.rotate(-45.0);
     const QColor outline(40, 40, 48);
-    p.setPen(QPen(outline, 1.0));
     // glass tip
-    p.setBrush(QColor(200, 225, 240));
-    p.drawPolygon(QPolygonF { { QPointF(0.0, -0.6), QPointF(6.0, -1.8), QPointF(6.0, 1.8), QPointF(0.0, 0.6) } });
+    shapes.push_back({ Kind::Polygon, {}, 0.0,
+        QPolygonF { { QPointF(0.0, -0.6), QPointF(6.0, -1.8), QPointF(6.0, 1.8), QPointF(0.0, 0.6) } }, outline,
+        QColor(200, 225, 240), true });
     // barrel, half full of the picked colour
-    p.setBrush(QColor(215, 235, 245));
-    p.drawRect(QRectF(6.0, -2.2, 9.0, 4.4));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 120, 230));
-    p.drawRect(QRectF(6.5, -1.7, 5.0, 3.4));
+    shapes.push_back({ Kind::Rect, QRectF(6.0, -2.2, 9.0, 4.4), 0.0, {}, outline, QColor(215, 235, 245), true });
+    shapes.push_back({ Kind::Rect, QRectF(6.5, -1.7, 5.0, 3.4), 0.0, {}, QColor(), QColor(40, 120, 230), true });
     // collar and rubber bulb
-    p.setPen(QPen(outline, 1.0));
-    p.setBrush(QColor(90, 90, 100));
-    p.drawRect(QRectF(15.0, -3.0, 2.0, 6.0));
-    p.setBrush(QColor(210, 45, 50));
-    QPainterPath bulb;
-    bulb.addRoundedRect(QRectF(17.0, -3.4, 8.0, 6.8), 3.2, 3.2);
-    p.drawPath(bulb);
+    shapes.push_back({ Kind::Rect, QRectF(15.0, -3.0, 2.0, 6.0), 0.0, {}, outline, QColor(90, 90, 100), true });
+    shapes.push_back({ Kind::RoundedRect, QRectF(17.0, -3.4, 8.0, 6.8), 3.2, {}, outline, QColor(210, 45, 50), true });
+    return shapes;
+}
+
+QImage paintIcon(int size)
+{
+    QImage icon(size, size, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    // The window icon is drawn unscaled, so that its bytes stay as they were.
+    if (size != kIconGrid)
+        p.scale(static_cast<double>(size) / kIconGrid, static_cast<double>(size) / kIconGrid);
+
+    bool onDropper = false;
+    for (const IconShape &shape : iconShapes()) {
+        if (shape.onDropper && !onDropper) {
+            p.translate(kDropperAt);
+            p.rotate(kDropperAngle);
+            onDropper = true;
+        }
+        if (shape.outline.isValid())
+            p.setPen(QPen(shape.outline, 1.0));
+        else
+            p.setPen(Qt::NoPen);
+        p.setBrush(shape.fill);
+        switch (shape.kind) {
+        case IconShape::Kind::RoundedRect: {
+            QPainterPath path;
+            path.addRoundedRect(shape.rect, shape.radius, shape.radius);
+            p.drawPath(path);
+            break;
+        }
+        case IconShape::Kind::Rect: p.drawRect(shape.rect); break;
+        case IconShape::Kind::Polygon: p.drawPolygon(shape.polygon); break;
+        }
+    }
     p.end();
 
     return icon.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The same shapes as a scalable SVG, for the icon theme's "scalable" size.
+std::string iconSvg()
+{
+    const auto number = [](double v) { return QString::number(v, 'g', 6).toStdString(); };
+    const auto paint = [&](const IconShape &shape) {
+        std::string attributes = " fill=\"" + shape.fill.name().toStdString() + "\"";
+        if (shape.outline.isValid()) {
+            attributes += " stroke=\"" + shape.outline.name().toStdString() + "\" stroke-width=\"1\"";
+            if (shape.outline.alpha() != 255)
+                attributes += " stroke-opacity=\"" + number(shape.outline.alphaF()) + "\"";
+        }
+        return attributes;
+    };
+
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"32\" height=\"32\" viewBox=\"0 0 32 32\">\n";
+    bool onDropper = false;
+    for (const IconShape &shape : iconShapes()) {
+        if (shape.onDropper && !onDropper) {
+            svg += "  <g transform=\"translate(" + number(kDropperAt.x()) + " " + number(kDropperAt.y()) + ") rotate("
+                + number(kDropperAngle) + ")\">\n";
+            onDropper = true;
+        }
+        svg += onDropper ? "    " : "  ";
+        switch (shape.kind) {
+        case IconShape::Kind::RoundedRect:
+        case IconShape::Kind::Rect:
+            svg += "<rect x=\"" + number(shape.rect.x()) + "\" y=\"" + number(shape.rect.y()) + "\" width=\""
+                + number(shape.rect.width()) + "\" height=\"" + number(shape.rect.height()) + "\"";
+            if (shape.kind == IconShape::Kind::RoundedRect)
+                svg += " rx=\"" + number(shape.radius) + "\"";
+            break;
+        case IconShape::Kind::Polygon: {
+            svg += "<polygon points=\"";
+            for (qsizetype i = 0; i < shape.polygon.size(); ++i)
+                svg += (i ? " " : "") + number(shape.polygon[i].x()) + "," + number(shape.polygon[i].y());
+            svg += "\"";
+            break;
+        }
+        }
+        svg += paint(shape) + "/>\n";
+    }
+    if (onDropper)
+        svg += "  </g>\n";
+    svg += "</svg>\n";
+    return svg;
 }
 
 bool writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
@@ -839,9 +934,18 @@ bool expectPixel(const Canvas &canvas, int x, int y, Rgb want, const char *why)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tintovar_picturegen OUTPUT_DIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tintovar_picturegen OUTPUT_DIR [ICON_SIZE...]\n");
         return 2;
+    }
+    std::vector<int> iconSizes;
+    for (int i = 2; i < argc; ++i) {
+        const int size = std::atoi(argv[i]);
+        if (size < 16 || size > 1024) {
+            std::fprintf(stderr, "tintovar_picturegen: icon size %s is not in 16..1024\n", argv[i]);
+            return 2;
+        }
+        iconSizes.push_back(size);
     }
     const std::filesystem::path outDir(argv[1]);
     std::error_code ec;
@@ -878,9 +982,24 @@ int main(int argc, char **argv)
     }
 
     const std::filesystem::path pngPath = outDir / "tintovar.png";
-    if (!paintIcon().save(QString::fromStdString(pngPath.string()), "PNG")) {
+    if (!paintIcon(kIconGrid).save(QString::fromStdString(pngPath.string()), "PNG")) {
         std::fprintf(stderr, "tintovar_picturegen: cannot write %s\n", pngPath.string().c_str());
         return 1;
+    }
+
+    std::filesystem::create_directories(outDir / "icons", ec);
+    const std::string svg = iconSvg();
+    const std::filesystem::path svgPath = outDir / "icons" / "tintovar.svg";
+    if (!writeFile(svgPath, std::vector<std::uint8_t>(svg.begin(), svg.end()))) {
+        std::fprintf(stderr, "tintovar_picturegen: cannot write %s\n", svgPath.string().c_str());
+        return 1;
+    }
+    for (const int size : iconSizes) {
+        const std::filesystem::path iconPath = outDir / "icons" / ("tintovar-" + std::to_string(size) + ".png");
+        if (!paintIcon(size).save(QString::fromStdString(iconPath.string()), "PNG")) {
+            std::fprintf(stderr, "tintovar_picturegen: cannot write %s\n", iconPath.string().c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -3,26 +3,43 @@
 // the probe sees the pointer as the picture's capture rules say, with real
 // pointer events sent through the server (xdotool). What the probe did is
 // read back from the screen: every probed pixel is copied into the lower
-// picture area at (240 + x, 322 + y).
+// picture area at (240 + x, 322 + y), and the "Flag Color" caption is drawn
+// in the probed colour. A bad number typed into the colour field brings up
+// the modal error box, and the program carries on once it is closed.
+//
+// Every failed screen check keeps a screenshot in the temporary folder and
+// names it in the log.
 //
 // Run through tests/with-xvfb, which gives this test its own server; the
-// program is found through TINTOVAR_EXECUTABLE.
+// program is found through TINTOVAR_EXECUTABLE, its desktop entry through
+// TINTOVAR_DESKTOP_ENTRY.
 
 #include "builtinpicture.h"
 #include "sourcesurface.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 
 namespace {
 
 constexpr QPoint PictureOrigin(10, 0);
 constexpr QPoint TargetOrigin(240, 322);
+constexpr QSize TargetSize(449, 295);
+constexpr QRect FlagLabel(474, 84, 98, 24);
+constexpr QRect ColourField(613, 105, 120, 32);
+// A point of the window's own background, clear of every control.
+constexpr QPoint Background(300, 260);
 constexpr QRgb White = 0xFFFFFF;
 constexpr QRgb Black = 0x000000;
+constexpr QRgb Green = 0x00FF00;
+// The caption's large bold strokes cover many pixels fully, and only those
+// show the pen's exact colour; the edges are blended with the background.
+constexpr int MinimumCaptionPixels = 80;
 
 QString xdotool(const QStringList &arguments)
 {
@@ -38,6 +55,15 @@ QRgb rgbOf(ColourWord c)
     return static_cast<QRgb>(ChannelRed(c) << 16 | ChannelGreen(c) << 8 | ChannelBlue(c));
 }
 
+int countPixels(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+    return count;
+}
+
 } // namespace
 
 class TestWindowX11 : public QObject
@@ -47,19 +73,33 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void windowAppearsWithCaption();
+    void windowClassIsTheDesktopEntrys();
     void pictureDrawnOneToOne();
+    void nothingProbedBeforeTheFirstMove();
+    void probeCopiesPixelAndPaintsCaption_data();
+    void probeCopiesPixelAndPaintsCaption();
     void leftDragLeavesTheWindowAndStillProbes();
     void rightPressDoesNotCapture();
     void leftPressElsewhereBlocksThePicture();
+    // Last: it leaves a bad number in the colour field.
+    void badColourNumberShowsModalBox();
 
 private:
     // Pointer actions at points relative to the client area.
     void moveTo(QPoint client) const;
     void button(const char *action, int number) const;
     QRgb screenPixel(QPoint client) const;
+    QImage screenArea(QRect client) const;
+    // Saves what the screen shows (the program's window, or with 0 the whole
+    // screen, boxes included) in the temporary folder; returns the file.
+    QString keepScreenshot(const QString &what, WId window) const;
+    QString keepScreenshot(const QString &what) const { return keepScreenshot(what, mWindowId.toULongLong()); }
     // Waits until the screen shows `expected` at `client`, keeping a
     // screenshot of the window when it never does.
     bool waitForPixel(QPoint client, QRgb expected) const;
+    // Waits until the caption is drawn in `colour` (and in no pixel of
+    // `previous`), keeping a screenshot when it never is.
+    bool waitForCaption(QRgb colour, QRgb previous) const;
     QRgb sourceRgb(QPoint picture) const { return rgbOf(mSource.ReadPixel(picture.x(), picture.y())); }
 
     QProcess mProgram;
@@ -124,6 +164,27 @@ QRgb TestWindowX11::screenPixel(QPoint client) const
     return shot.isNull() ? 0xFF000000 : (shot.pixel(0, 0) & 0xFFFFFF);
 }
 
+QImage TestWindowX11::screenArea(QRect client) const
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(mWindowId.toULongLong(), client.x(), client.y(), client.width(), client.height())
+        .toImage();
+}
+
+QString TestWindowX11::keepScreenshot(const QString &what, WId window) const
+{
+    QString name = QStringLiteral("tintovar-x11-%1").arg(QString::fromLatin1(QTest::currentTestFunction()));
+    if (const char *tag = QTest::currentDataTag())
+        name += u'-' + QString::fromLatin1(tag);
+    name += u'-' + what;
+    for (QChar &c : name)
+        if (!c.isLetterOrNumber() && c != u'-')
+            c = u'_';
+    const QString saved = QDir::temp().filePath(name + QStringLiteral(".png"));
+    QGuiApplication::primaryScreen()->grabWindow(window).save(saved);
+    return saved;
+}
+
 bool TestWindowX11::waitForPixel(QPoint client, QRgb expected) const
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -131,11 +192,26 @@ bool TestWindowX11::waitForPixel(QPoint client, QRgb expected) const
             return true;
         QTest::qWait(50);
     }
-    const QString saved = QDir::temp().filePath(
-        QStringLiteral("tintovar-x11-%1.png").arg(QString::fromLatin1(QTest::currentTestFunction())));
-    QGuiApplication::primaryScreen()->grabWindow(mWindowId.toULongLong()).save(saved);
+    const QString saved = keepScreenshot(QStringLiteral("pixel"));
     qWarning("screen pixel (%d, %d) is %06x, expected %06x; screenshot kept in %s", client.x(), client.y(),
         screenPixel(client), expected, qPrintable(saved));
+    return false;
+}
+
+bool TestWindowX11::waitForCaption(QRgb colour, QRgb previous) const
+{
+    QImage caption;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        caption = screenArea(FlagLabel);
+        if (countPixels(caption, colour) >= MinimumCaptionPixels && countPixels(caption, previous) == 0)
+            return true;
+        QTest::qWait(50);
+    }
+    const QString saved = keepScreenshot(QStringLiteral("caption"));
+    qWarning("the caption has %d pixels of %06x (at least %d expected) and %d of the earlier %06x (none "
+             "expected); screenshot kept in %s",
+        countPixels(caption, colour), colour, MinimumCaptionPixels, countPixels(caption, previous), previous,
+        qPrintable(saved));
     return false;
 }
 
@@ -148,6 +224,25 @@ void TestWindowX11::windowAppearsWithCaption()
     QVERIFY(geometry.contains(QStringLiteral("HEIGHT=617")));
     // Centred on the 1280 × 1024 screen (no window manager, so no frame).
     QCOMPARE(mOrigin, QPoint((1280 - 733) / 2, (1024 - 617) / 2));
+}
+
+void TestWindowX11::windowClassIsTheDesktopEntrys()
+{
+    // Under X11 the desktop ties a window to its desktop entry, and so to its
+    // name and icon, by the class part of WM_CLASS, which the entry names as
+    // its StartupWMClass.
+    QSettings entry(qEnvironmentVariable("TINTOVAR_DESKTOP_ENTRY"), QSettings::IniFormat);
+    const QString startupClass = entry.value(QStringLiteral("Desktop Entry/StartupWMClass")).toString();
+    QVERIFY2(!startupClass.isEmpty(), "the desktop entry names no StartupWMClass");
+
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), { QStringLiteral("-id"), mWindowId, QStringLiteral("WM_CLASS") });
+    QVERIFY(xprop.waitForFinished(10000));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QString line = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    const QStringList parts = line.section(u'=', 1).split(u',');
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts.at(1).trimmed(), u'"' + startupClass + u'"');
 }
 
 void TestWindowX11::pictureDrawnOneToOne()
@@ -171,8 +266,51 @@ void TestWindowX11::pictureDrawnOneToOne()
         shot.save(saved);
         QFAIL(qPrintable(QStringLiteral("screen pixels differ from the picture; screenshot kept in ") + saved));
     }
-    // Nothing probed yet: the lower area shows the window's background, not white.
-    QVERIFY(screenPixel(TargetOrigin + QPoint(200, 200)) != White);
+}
+
+void TestWindowX11::nothingProbedBeforeTheFirstMove()
+{
+    // The target picture is made (white) by the first probe only; until then
+    // the whole lower area shows the window's background.
+    const QRgb background = screenPixel(Background);
+    QCOMPARE(background, QGuiApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF);
+    QVERIFY(background != White);
+    const QImage lower = screenArea(QRect(TargetOrigin, TargetSize));
+    QCOMPARE(lower.size(), TargetSize);
+    const int other = lower.width() * lower.height() - countPixels(lower, background);
+    if (other != 0) {
+        const QString saved = keepScreenshot(QStringLiteral("lower"));
+        QFAIL(qPrintable(QStringLiteral("%1 pixels of the lower area are not the background; screenshot kept in %2")
+                             .arg(other)
+                             .arg(saved)));
+    }
+    // The caption is still in the window text colour.
+    QVERIFY(waitForCaption(QGuiApplication::palette().color(QPalette::WindowText).rgb() & 0xFFFFFF, Green));
+}
+
+void TestWindowX11::probeCopiesPixelAndPaintsCaption_data()
+{
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<QRgb>("previous"); // the caption's colour before this move
+
+    // (62, 101) lies in the pure green swatch: colour number 65280.
+    QTest::newRow("green swatch") << QPoint(62, 101) << Green << Black;
+    QTest::newRow("sun disc") << QPoint(195, 170) << White << Green;
+}
+
+void TestWindowX11::probeCopiesPixelAndPaintsCaption()
+{
+    QFETCH(QPoint, point);
+    QFETCH(QRgb, colour);
+    QFETCH(QRgb, previous);
+    QCOMPARE(sourceRgb(point), colour);
+
+    moveTo(PictureOrigin + point);
+    QVERIFY(waitForPixel(TargetOrigin + point, colour));
+    QVERIFY(waitForCaption(colour, previous));
+    // The first probe made the target picture: white wherever nothing was copied.
+    QCOMPARE(screenPixel(TargetOrigin + QPoint(400, 20)), White);
 }
 
 void TestWindowX11::leftDragLeavesTheWindowAndStillProbes()
@@ -180,11 +318,14 @@ void TestWindowX11::leftDragLeavesTheWindowAndStillProbes()
     const QPoint start(20, 20);
     moveTo(PictureOrigin + start);
     QVERIFY(waitForPixel(TargetOrigin + start, sourceRgb(start)));
+    QVERIFY(waitForCaption(sourceRgb(start), Black));
 
     button("mousedown", 1);
-    // Out of the window to its left, then back in below the picture: the
-    // capture holds, and the point below the picture has no pixel: black.
+    // Out of the window to its left: the capture holds, so the probe still
+    // runs there, and a point with no pixel paints the caption black.
     moveTo({ -30, 100 });
+    QVERIFY(waitForCaption(Black, sourceRgb(start)));
+    // Back in below the picture: again no pixel, so black is written there.
     const QPoint below(150, 260);
     moveTo(PictureOrigin + below);
     QVERIFY(waitForPixel(TargetOrigin + below, Black));
@@ -217,6 +358,57 @@ void TestWindowX11::leftPressElsewhereBlocksThePicture()
     moveTo(PictureOrigin + after);
     QVERIFY(waitForPixel(TargetOrigin + after, sourceRgb(after)));
     QCOMPARE(screenPixel(TargetOrigin + blocked), White);
+}
+
+void TestWindowX11::badColourNumberShowsModalBox()
+{
+    const QPoint field = ColourField.center();
+    moveTo(field);
+    button("click", 1);
+    // "1" and "12" are numbers; the box comes with the last key.
+    xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+a") });
+    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("12x") });
+    // 12 was taken as a colour number (red 12 in the low byte) before the "x".
+    constexpr QRgb Typed = 0x0C0000;
+
+    // The box is titled after the executable's file name ("tintovar"; xdotool
+    // matches names regardless of case, so the title is compared on its own).
+    const QString box = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+        QStringLiteral("--name"), QStringLiteral("^Tintovar$") });
+    if (box.isEmpty() || box.contains(u'\n'))
+        QFAIL(qPrintable(QStringLiteral("expected one box titled \"tintovar\"; screenshot kept in ")
+            + keepScreenshot(QStringLiteral("no-box"), 0)));
+    QVERIFY(box != mWindowId);
+    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }), QFileInfo(mProgram.program()).fileName());
+    QVERIFY(waitForCaption(Typed, Green));
+
+    // Modal: the picture hears nothing while the box is up.
+    const QPoint blocked(100, 150);
+    QVERIFY(sourceRgb(blocked) != White);
+    moveTo(PictureOrigin + blocked);
+    QTest::qWait(300);
+    QCOMPARE(screenPixel(TargetOrigin + blocked), White);
+
+    // Enter presses the box's only button and closes it.
+    xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+    bool closed = false;
+    for (int attempt = 0; attempt < 100 && !closed; ++attempt) {
+        closed = xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             QStringLiteral("^Tintovar$") })
+                     .isEmpty();
+        if (!closed)
+            QTest::qWait(50);
+    }
+    if (!closed)
+        QFAIL(qPrintable(QStringLiteral("the box stayed open after Enter; screenshot kept in ")
+            + keepScreenshot(QStringLiteral("open"), 0)));
+
+    // The program goes on: the next move is probed as before.
+    QCOMPARE(mProgram.state(), QProcess::Running);
+    const QPoint after(120, 150);
+    moveTo(PictureOrigin + after);
+    QVERIFY(waitForPixel(TargetOrigin + after, sourceRgb(after)));
+    QVERIFY(waitForCaption(sourceRgb(after), Typed));
 }
 
 QTEST_MAIN(TestWindowX11)
