@@ -138,6 +138,9 @@ def read_window(process):
         return 1
     frame = frames[0]
 
+    # On a busy machine the bridge may answer before every object has its
+    # name in the registry's cache; a screen reader would ask again.
+    wait_for(lambda: all(named(frame, pyatspi.ROLE_TEXT, name) for name in FIELDS), seconds=20)
     fields = {}
     for name, caption in FIELDS.items():
         field = named(frame, pyatspi.ROLE_TEXT, name)
