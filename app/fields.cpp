@@ -42,6 +42,7 @@ MemoAppender::MemoAppender(QPlainTextEdit *memo)
     // The layout keeps counting blocks; only its reports to the view wait.
     , mLayoutWasQuiet(memo->document()->documentLayout()->blockSignals(true))
 {
+    mEnd.movePosition(QTextCursor::End);
 }
 
 MemoAppender::~MemoAppender()
@@ -57,10 +58,15 @@ MemoAppender::~MemoAppender()
 
 void MemoAppender::append(const QString &line)
 {
-    mEnd.movePosition(QTextCursor::End);
+    // Only this cursor edits the memo while the loop is held, and it stays
+    // at the end; moving it there again would lay out the last line.
     // One edit that adds whole lines: the memo's layout then only counts the
     // new lines, and lays them out once they are shown. (A block's length
     // counts its own line break: 1 is an empty line.)
     const bool unfinished = mEnd.block().length() > 1;
+    // Inside an edit block the cursor leaves working out its on-screen x,
+    // which would lay out the new line.
+    mEnd.beginEditBlock();
     mEnd.insertText(unfinished ? QString(u'\n' + line + u'\n') : QString(line + u'\n'));
+    mEnd.endEditBlock();
 }

@@ -37,6 +37,13 @@ void ImmediateRedraw::add(const QLineEdit *field)
     mFlushed += looks.place;
 }
 
+void ImmediateRedraw::add(const QWidget *control, const QImage *picture, const QRect &area)
+{
+    const QPoint place = control->mapTo(mWindow, area.topLeft());
+    mPendingCopies.push_back({ picture, area, place });
+    mFlushed += QRect(place, area.size());
+}
+
 ImmediateRedraw::FieldLooks &ImmediateRedraw::looksOf(const QLineEdit *field)
 {
     for (FieldLooks &looks : mFields)
@@ -69,8 +76,10 @@ void ImmediateRedraw::redraw()
     const QRegion painted = std::exchange(mPainted, QRegion());
     std::vector<QImage> looks;
     std::vector<QPoint> places;
+    std::vector<Copy> copies;
     looks.swap(mPendingLooks);
     places.swap(mPendingPlaces);
+    copies.swap(mPendingCopies);
 
     QBackingStore *store = mWindow->backingStore();
     QWindow *native = mWindow->windowHandle();
@@ -81,8 +90,10 @@ void ImmediateRedraw::redraw()
 
     store->beginPaint(flushed);
     QPaintDevice *device = store->paintDevice();
-    if (!looks.empty()) {
+    if (!looks.empty() || !copies.empty()) {
         QPainter painter(device);
+        for (const Copy &copy : copies)
+            painter.drawImage(copy.place, *copy.picture, copy.area);
         for (std::size_t i = 0; i < looks.size(); ++i)
             painter.drawImage(places[i], looks[i]);
     }

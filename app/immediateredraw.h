@@ -37,6 +37,10 @@ public:
     void add(const QWidget *control, const QRect &area);
     // Redraw the whole of `field` as it looks with its current text.
     void add(const QLineEdit *field);
+    // Redraw `area` of `control`, which shows `picture` one picture pixel to
+    // one logical pixel, by copying the picture there. The picture is read
+    // when redraw() runs.
+    void add(const QWidget *control, const QImage *picture, const QRect &area);
 
     // Puts what was added since the last call on screen.
     void redraw();
@@ -56,5 +60,12 @@ private:
     std::vector<FieldLooks> mFields;
     std::vector<QImage> mPendingLooks; // shared, not copied
     std::vector<QPoint> mPendingPlaces;
+    struct Copy
+    {
+        const QImage *picture;
+        QRect area;
+        QPoint place;
+    };
+    std::vector<Copy> mPendingCopies;
     QRegion mFlushed; // everything that changes on screen
 };

@@ -52,7 +52,7 @@ void TargetPicture::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     const QImage &image = mSurface.image();
-    if (image.size() == size()) {
+    if (showsOneToOne()) {
         // One picture pixel to one logical pixel: copy just the damaged area.
         painter.drawImage(event->rect(), image, event->rect());
     } else {

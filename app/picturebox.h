@@ -41,6 +41,9 @@ public:
     void WritePixel(int x, int y, ColourWord c);
 
     const TargetSurface &surface() const { return mSurface; }
+    // Whether the picture is drawn one picture pixel to one logical pixel
+    // (it was made at the widget's present size).
+    bool showsOneToOne() const { return mSurface.exists() && mSurface.image().size() == size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -105,7 +105,11 @@ void CopySweep(Ui::TForm1 &form, const SweepPause &pause)
         for (int y = 0; y < H; ++y) {
             const ColourWord c = source.ReadPixel(x, y);
             form.Image2->WritePixel(x, y, c);
-            redraw.add(form.Image2, QRect(x, y, 1, 1));
+            // The picture is copied straight to the screen where it is shown as it is.
+            if (form.Image2->showsOneToOne())
+                redraw.add(form.Image2, &form.Image2->surface().image(), QRect(x, y, 1, 1));
+            else
+                redraw.add(form.Image2, QRect(x, y, 1, 1));
             WriteField(form.Edit4, IntegerText(c));
             writeShown(form.Edit8, ChannelRed(c));
             writeShown(form.Edit9, ChannelGreen(c));
