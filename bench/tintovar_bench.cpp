@@ -46,16 +46,18 @@ using Clock = std::chrono::steady_clock;
 constexpr int PixelCount = 448 * 226;
 constexpr double FloorSeconds = PixelCount * 0.010;
 
+// The form every row measures, made on first use and gone before the application.
+std::unique_ptr<TForm1> theForm;
+
 TForm1 *shownForm()
 {
-    static std::unique_ptr<TForm1> form = [] {
-        auto f = std::make_unique<TForm1>();
-        f->show();
-        if (!QTest::qWaitForWindowExposed(f.get()))
+    if (!theForm) {
+        theForm = std::make_unique<TForm1>();
+        theForm->show();
+        if (!QTest::qWaitForWindowExposed(theForm.get()))
             qFatal("the window was not exposed");
-        return f;
-    }();
-    return form.get();
+    }
+    return theForm.get();
 }
 
 double median(std::vector<double> values)
@@ -85,24 +87,32 @@ double statusMiB(const char *field)
     return -1;
 }
 
-// Points spread over the picture, so that each move changes the fields as a
-// real pointer sweep does.
-std::vector<QPoint> probePoints()
+// The points a move goes to. A pointer drawn across the picture moves a pixel
+// or so at a time (a trail along each row in turn); jumps far across it
+// change every field on every move, the most a move can cost.
+std::vector<QPoint> probePoints(bool jumps)
 {
     std::vector<QPoint> points;
-    for (int i = 0; i < 4096; ++i)
-        points.emplace_back((i * 37) % 448, (i * 11 + i / 448) % 226);
+    for (int i = 0; i < 448 * 226; ++i)
+        points.push_back(jumps ? QPoint((i * 37) % 448, (i * 11 + i / 448) % 226) : QPoint(i % 448, (i / 448) % 226));
     return points;
 }
 
 void BM_ProbeMove(benchmark::State &state)
 {
     TForm1 *form = shownForm();
-    const auto points = probePoints();
+    const auto points = probePoints(state.range(0) != 0);
     std::size_t i = 0;
     for (auto _ : state) {
         const QPoint p = points[i++ % points.size()];
         form->Image1MouseMove(p.x(), p.y());
+        // The repaint that would follow is left out, but the loop's other
+        // work is not allowed to pile up.
+        if (i % 256 == 0) {
+            state.PauseTiming();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
     QCoreApplication::processEvents();
 }
@@ -110,7 +120,7 @@ void BM_ProbeMove(benchmark::State &state)
 void BM_ProbeMoveAndRepaint(benchmark::State &state)
 {
     TForm1 *form = shownForm();
-    const auto points = probePoints();
+    const auto points = probePoints(state.range(0) != 0);
     std::size_t i = 0;
     for (auto _ : state) {
         const QPoint p = points[i++ % points.size()];
@@ -278,8 +288,14 @@ int firstFrame(int argc, char **argv)
 
 } // namespace
 
-BENCHMARK(BM_ProbeMove)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ProbeMoveAndRepaint)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+// Argument 0: a trail of neighbouring pixels; 1: jumps across the picture.
+BENCHMARK(BM_ProbeMove)->Arg(0)->Arg(1)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProbeMoveAndRepaint)
+    ->Arg(0)
+    ->Arg(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SweepWork)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SweepProjected)->Arg(1500)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Memory)->Iterations(1)->UseManualTime();
@@ -297,5 +313,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    theForm.reset();
     return 0;
 }

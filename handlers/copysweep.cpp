@@ -56,7 +56,14 @@ void append(char *&out, std::string_view piece)
 
 void PauseTenMilliseconds()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Sleeping the whole 10 ms ends late by however long the system takes to
+    // wake the thread (about 0.1 ms here), 101,248 times a sweep. So sleep
+    // until shortly before the end and wait out the rest awake: the pause
+    // ends at 10 ms, never before it, for a fraction of a core.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(10);
+    std::this_thread::sleep_until(end - std::chrono::microseconds(300));
+    while (Clock::now() < end) { }
 }
 
 QString SweepLogLine(int x, int y, ColourWord c)
