@@ -1,9 +1,11 @@
+#include "startup.h"
 #include "tform1.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    PrepareApplication();
     QApplication application(argc, argv);
     // Under Wayland the window carries this as its app id, which is how the
     // desktop finds the installed desktop entry, and so the name and icon, for

@@ -21,6 +21,7 @@
 //
 // Run it through ./scripts/bench.
 
+#include "startup.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -262,6 +263,7 @@ void BM_FirstFrame(benchmark::State &state)
 // window's first frame has been painted and put on screen.
 int firstFrame(int argc, char **argv)
 {
+    PrepareApplication();
     QApplication app(argc, argv);
     TForm1 form;
     struct FirstPaint : QObject
@@ -306,6 +308,7 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "--first-frame") == 0)
         return firstFrame(argc, argv);
 
+    PrepareApplication(); // as the program does
     QApplication app(argc, argv);
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
     benchmark::Initialize(&argc, argv);

@@ -81,8 +81,10 @@ private Q_SLOTS:
     void leftDragLeavesTheWindowAndStillProbes();
     void rightPressDoesNotCapture();
     void leftPressElsewhereBlocksThePicture();
-    // Last: it leaves a bad number in the colour field.
+    // Near the end: it leaves a bad number in the colour field.
     void badColourNumberShowsModalBox();
+    // Last: the program is then busy copying for a quarter of an hour.
+    void copyImageFillsColumnByColumn();
 
 private:
     // Pointer actions at points relative to the client area.
@@ -409,6 +411,49 @@ void TestWindowX11::badColourNumberShowsModalBox()
     moveTo(PictureOrigin + after);
     QVERIFY(waitForPixel(TargetOrigin + after, sourceRgb(after)));
     QVERIFY(waitForCaption(sourceRgb(after), Typed));
+}
+
+void TestWindowX11::copyImageFillsColumnByColumn()
+{
+    const QRect window(0, 0, 733, 617);
+    const QRect edit1(612, 34, 121, 32), edit2(612, 70, 121, 32), edit4(648, 144, 50, 21);
+    moveTo(Background);
+    QTest::qWait(200);
+    const QImage before = screenArea(window);
+
+    moveTo(QRect(466, 0, 75, 25).center());
+    button("click", 1);
+    // With the real 10 ms pause the first column (226 pixels) takes about
+    // 2.3 s; a few seconds in, the second is under way.
+    QTest::qWait(2600);
+    const QImage early = screenArea(window);
+    QTest::qWait(500);
+    const QImage later = screenArea(window);
+    const auto fail = [&](const QString &what) {
+        later.save(QDir::temp().filePath(QStringLiteral("tintovar-x11-sweep-later.png")));
+        early.save(QDir::temp().filePath(QStringLiteral("tintovar-x11-sweep-early.png")));
+        QFAIL(qPrintable(what + QStringLiteral("; screenshots kept in ")
+            + QDir::temp().filePath(QStringLiteral("tintovar-x11-sweep-{early,later}.png"))));
+    };
+
+    for (int y = 0; y < 226; ++y)
+        if ((later.pixel(TargetOrigin + QPoint(0, y)) & 0xFFFFFF) != sourceRgb({ 0, y }))
+            return fail(QStringLiteral("column 0, row %1 is not the picture's").arg(y));
+    // Columns further right are as they were: white, but for what the probe
+    // copied there earlier.
+    for (int x = 3; x < 448; ++x)
+        for (int y = 0; y < 226; ++y)
+            if (later.pixel(TargetOrigin + QPoint(x, y)) != before.pixel(TargetOrigin + QPoint(x, y)))
+                return fail(QStringLiteral("column %1, row %2 changed already").arg(x).arg(y));
+    // X and Y are redrawn while the sweep runs; the colour field for the
+    // current pixel (Edit4) is not.
+    if (early.copy(edit1) == before.copy(edit1))
+        return fail(QStringLiteral("X was not redrawn"));
+    if (later.copy(edit2) == early.copy(edit2))
+        return fail(QStringLiteral("Y was not redrawn"));
+    if (later.copy(edit4) != before.copy(edit4))
+        return fail(QStringLiteral("Edit4 was redrawn during the sweep"));
+    QCOMPARE(mProgram.state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestWindowX11)

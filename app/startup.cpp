@@ -1,0 +1,9 @@
+#include "startup.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+void PrepareApplication()
+{
+    qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+}
