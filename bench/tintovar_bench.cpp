@@ -198,6 +198,8 @@ void BM_SweepProjected(benchmark::State &state)
 {
     TForm1 *form = shownForm();
     const int stretch = static_cast<int>(state.range(0));
+    if (zeroPauseSweep.work.size() != static_cast<std::size_t>(PixelCount)) // run on its own
+        zeroPauseSweep = sweep(form, 0);
     SweepTimes times;
     for (auto _ : state) {
         times = sweep(form, stretch);
