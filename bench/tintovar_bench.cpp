@@ -99,7 +99,9 @@ std::vector<QPoint> probePoints(bool jumps)
     return points;
 }
 
-void BM_ProbeMove(benchmark::State &state)
+// Pointer moves handled on the shown form, one per iteration, with or
+// without the repaint the event loop does next.
+void probeMoves(benchmark::State &state, bool repaint)
 {
     TForm1 *form = shownForm();
     const auto points = probePoints(state.range(0) != 0);
@@ -107,9 +109,11 @@ void BM_ProbeMove(benchmark::State &state)
     for (auto _ : state) {
         const QPoint p = points[i++ % points.size()];
         form->Image1MouseMove(p.x(), p.y());
-        // The repaint that would follow is left out, but the loop's other
-        // work is not allowed to pile up.
-        if (i % 256 == 0) {
+        if (repaint) {
+            // Paint what the move changed and put it on screen.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        } else if (i % 256 == 0) {
+            // Untimed: the loop's other work is not allowed to pile up.
             state.PauseTiming();
             QCoreApplication::processEvents();
             state.ResumeTiming();
@@ -118,17 +122,14 @@ void BM_ProbeMove(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+void BM_ProbeMove(benchmark::State &state)
+{
+    probeMoves(state, false);
+}
+
 void BM_ProbeMoveAndRepaint(benchmark::State &state)
 {
-    TForm1 *form = shownForm();
-    const auto points = probePoints(state.range(0) != 0);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const QPoint p = points[i++ % points.size()];
-        form->Image1MouseMove(p.x(), p.y());
-        // What the event loop does next: paint what the move changed and flush it.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
+    probeMoves(state, true);
 }
 
 // The timing of one sweep: when each pixel's pause began and ended.
