@@ -221,6 +221,10 @@ void BM_SweepProjected(benchmark::State &state)
     const double cold = mean(slice(times.work, 0, static_cast<std::size_t>(stretch)));
     const double workAll = std::accumulate(zeroPauseSweep.work.begin(), zeroPauseSweep.work.end(), 0.0);
     const double projected = (workAll + PixelCount * ((cold - warm) + pause)) / 1e6;
+    // The rest of this second sweep ran at zero pause with the log already
+    // over 100,000 lines long: it shows whether appending slows as it grows.
+    state.counters["second_sweep_rest_work_us_median"]
+        = median(slice(times.work, static_cast<std::size_t>(stretch), times.work.size()));
     state.counters["stretch_pixels"] = stretch;
     state.counters["pause_us_mean"] = pause;
     state.counters["pause_us_median"] = median(slice(times.pause, 0, static_cast<std::size_t>(stretch)));
