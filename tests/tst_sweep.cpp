@@ -6,9 +6,9 @@
 
 #include "copysweep.h"
 
+#include <QBackingStore>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -47,7 +47,16 @@ QImage onScreen(const ShownForm &shown, const QRect &area)
 // What a repaint of `area` paints now.
 QImage repainted(const ShownForm &shown, const QRect &area)
 {
-    return shown.form->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage painted = shown.form->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    painted.setDevicePixelRatio(shown.form->devicePixelRatio());
+    return painted;
+}
+
+// `area` (in logical pixels) of an image of the whole window.
+QImage cut(const QImage &window, const QRect &area)
+{
+    const qreal ratio = window.devicePixelRatio();
+    return window.copy(QRect(area.topLeft() * ratio, area.size() * ratio));
 }
 
 QRect placeOf(const ShownForm &shown, const char *name)
@@ -189,7 +198,7 @@ void TestSweep::screenDuringTheSweep()
             }
             for (const QString &name : left) {
                 const QRect area = shown->control(name.toLatin1().constData())->geometry();
-                if (onScreen(*shown, area) != before.copy(area))
+                if (onScreen(*shown, area) != cut(before, area))
                     faults << QStringLiteral("%1 redrawn by pixel %2").arg(name).arg(pixel - 1);
             }
         }
