@@ -31,11 +31,6 @@ void EmptyField(QLineEdit *field)
     field->setText(QString());
 }
 
-void AppendLine(QPlainTextEdit *memo, const QString &line)
-{
-    MemoAppender(memo).append(line);
-}
-
 MemoAppender::MemoAppender(QPlainTextEdit *memo)
     : mMemo(memo)
     , mEnd(memo->document())

@@ -19,15 +19,14 @@ bool WriteField(QLineEdit *field, const IntegerText &text);
 // Emptying always hands the empty text to the control, even when it is empty.
 void EmptyField(QLineEdit *field);
 
-// Appends `line` to a memo as its new last line, followed by a line break, so
-// the memo ends on an empty line. A last line the user left unfinished is
-// ended first. The insertion point moves to the end, which scrolls the newest
-// line into view.
-void AppendLine(QPlainTextEdit *memo, const QString &line);
-
-// The same for many lines appended by a handler that holds the event loop,
-// during which the memo is not redrawn: the lines go in as they come, and
-// the memo's view (its scroll range, its insertion point at the end and the
+// Appends lines to a memo, each as its new last line followed by a line
+// break, so the memo ends on an empty line; a last line the user left
+// unfinished is ended first. The insertion point moves to the end, which
+// scrolls the newest line into view.
+//
+// For a handler that appends many lines without returning to the event loop,
+// during which the memo is not redrawn: the lines go in as they come, and the
+// memo's view (its scroll range, its insertion point at the end and the
 // scrolling to it) is brought up to date once, when the appender goes. That
 // leaves the memo as appending each line in turn would have, without laying
 // out every line as it arrives only to work out a view nobody sees.
