@@ -7,6 +7,8 @@
 //   BM_ProbeMove            one pointer move handled: the probe's nine steps
 //                           and the nested colour entry, no repaint
 //   BM_ProbeMoveAndRepaint  the same followed by the event loop's repaint
+//   BM_LogAppend            one log line appended to a memo already holding
+//                           0, 100,000 or 200,000 lines
 //   BM_SweepWork            a full copy sweep with the pause at zero: the work
 //                           of a pixel (all but the pause) over the whole
 //                           sweep, its first and last 10 %, their ratio
@@ -21,6 +23,7 @@
 //
 // Run it through ./scripts/bench.
 
+#include "fields.h"
 #include "startup.h"
 #include "tform1.h"
 
@@ -130,6 +133,28 @@ void BM_ProbeMove(benchmark::State &state)
 void BM_ProbeMoveAndRepaint(benchmark::State &state)
 {
     probeMoves(state, true);
+}
+
+// Appending one log line to a memo laid out like the window's, holding
+// state.range(0) lines already: does a line cost more as the log grows?
+void BM_LogAppend(benchmark::State &state)
+{
+    QPlainTextEdit memo;
+    memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo.resize(219, 217);
+    memo.show();
+    {
+        MemoAppender fill(&memo);
+        for (int i = 0; i < state.range(0); ++i)
+            fill.append(Handlers::SweepLogLine(i / 226, i % 226, 16777215));
+    }
+    QCoreApplication::processEvents();
+    MemoAppender log(&memo);
+    int i = 0;
+    for (auto _ : state) {
+        log.append(Handlers::SweepLogLine(i / 226, i % 226, 65280));
+        ++i;
+    }
 }
 
 // The timing of one sweep: when each pixel's pause began and ended.
@@ -305,6 +330,7 @@ BENCHMARK(BM_ProbeMoveAndRepaint)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogAppend)->Arg(0)->Arg(100000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SweepWork)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SweepProjected)->Arg(1500)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Memory)->Iterations(1)->UseManualTime();
