@@ -424,8 +424,16 @@ void TestWindowX11::copyImageFillsColumnByColumn()
     moveTo(QRect(466, 0, 75, 25).center());
     button("click", 1);
     // With the real 10 ms pause the first column (226 pixels) takes about
-    // 2.3 s; a few seconds in, the second is under way.
-    QTest::qWait(2600);
+    // 2.3 s; wait for it however loaded the machine is, then look twice.
+    const auto firstColumnCopied = [&] {
+        const QImage column = screenArea(QRect(TargetOrigin, QSize(1, 226)));
+        for (int y = 0; y < 226; ++y)
+            if ((column.pixel(0, y) & 0xFFFFFF) != sourceRgb({ 0, y }))
+                return false;
+        return true;
+    };
+    for (int attempt = 0; attempt < 400 && !firstColumnCopied(); ++attempt)
+        QTest::qWait(50);
     const QImage early = screenArea(window);
     QTest::qWait(500);
     const QImage later = screenArea(window);
