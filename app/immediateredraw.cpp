@@ -17,8 +17,6 @@ ImmediateRedraw::ImmediateRedraw(QWidget *window)
 {
 }
 
-ImmediateRedraw::~ImmediateRedraw() = default;
-
 void ImmediateRedraw::add(const QWidget *control, const QRect &area)
 {
     const QRect place = area.translated(control->mapTo(mWindow, QPoint(0, 0))) & mWindow->rect();
@@ -29,18 +27,17 @@ void ImmediateRedraw::add(const QWidget *control, const QRect &area)
 void ImmediateRedraw::add(const QLineEdit *field)
 {
     FieldLooks &looks = looksOf(field);
-    auto look = looks.byText.constFind(field->text());
-    if (look == looks.byText.cend())
-        look = looks.byText.insert(field->text(), paintedLook(looks.place));
-    mPendingLooks.push_back(look.value());
-    mPendingPlaces.push_back(looks.place.topLeft());
+    auto look = looks.byText.find(field->text());
+    if (look == looks.byText.end())
+        look = looks.byText.emplace(field->text(), paintedLook(looks.place)).first;
+    mCopies.push_back({ &look->second, look->second.rect(), looks.place.topLeft() });
     mFlushed += looks.place;
 }
 
 void ImmediateRedraw::add(const QWidget *control, const QImage *picture, const QRect &area)
 {
     const QPoint place = control->mapTo(mWindow, area.topLeft());
-    mPendingCopies.push_back({ picture, area, place });
+    mCopies.push_back({ picture, area, place });
     mFlushed += QRect(place, area.size());
 }
 
@@ -74,12 +71,7 @@ void ImmediateRedraw::redraw()
 {
     const QRegion flushed = std::exchange(mFlushed, QRegion());
     const QRegion painted = std::exchange(mPainted, QRegion());
-    std::vector<QImage> looks;
-    std::vector<QPoint> places;
-    std::vector<Copy> copies;
-    looks.swap(mPendingLooks);
-    places.swap(mPendingPlaces);
-    copies.swap(mPendingCopies);
+    const std::vector<Copy> copies = std::exchange(mCopies, {});
 
     QBackingStore *store = mWindow->backingStore();
     QWindow *native = mWindow->windowHandle();
@@ -90,12 +82,10 @@ void ImmediateRedraw::redraw()
 
     store->beginPaint(flushed);
     QPaintDevice *device = store->paintDevice();
-    if (!looks.empty() || !copies.empty()) {
+    if (!copies.empty()) {
         QPainter painter(device);
         for (const Copy &copy : copies)
             painter.drawImage(copy.place, *copy.picture, copy.area);
-        for (std::size_t i = 0; i < looks.size(); ++i)
-            painter.drawImage(places[i], looks[i]);
     }
     if (!painted.isEmpty())
         mWindow->render(device, painted.boundingRect().topLeft(), painted, AsOnScreen);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QRegion>
 #include <QString>
 
+#include <unordered_map>
 #include <vector>
 
 class QLineEdit;
@@ -29,7 +29,6 @@ class ImmediateRedraw
 {
 public:
     explicit ImmediateRedraw(QWidget *window);
-    ~ImmediateRedraw();
     ImmediateRedraw(const ImmediateRedraw &) = delete;
     ImmediateRedraw &operator=(const ImmediateRedraw &) = delete;
 
@@ -50,22 +49,23 @@ private:
     {
         const QLineEdit *field;
         QRect place; // in the window's coordinates
-        QHash<QString, QImage> byText;
+        // Node-based, so a look stays where it is while others are added.
+        std::unordered_map<QString, QImage> byText;
     };
     FieldLooks &looksOf(const QLineEdit *field);
     QImage paintedLook(const QRect &place) const;
 
-    QWidget *mWindow;
-    QRegion mPainted; // areas to paint, in the window's coordinates
-    std::vector<FieldLooks> mFields;
-    std::vector<QImage> mPendingLooks; // shared, not copied
-    std::vector<QPoint> mPendingPlaces;
+    // A picture, or a part of it, to copy onto the backing store.
     struct Copy
     {
         const QImage *picture;
-        QRect area;
-        QPoint place;
+        QRect area; // of the picture
+        QPoint place; // in the window's coordinates
     };
-    std::vector<Copy> mPendingCopies;
+
+    QWidget *mWindow;
+    std::vector<FieldLooks> mFields;
+    std::vector<Copy> mCopies; // pending, copied in order
+    QRegion mPainted; // pending areas to paint, in the window's coordinates
     QRegion mFlushed; // everything that changes on screen
 };
