@@ -2,9 +2,65 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
+
+// Whether `text` reads whole in the box's own label on `screen`. The label
+// wraps only at blanks, and Qt clips a word wider than the box, so a message
+// quoting a long unbroken text (a pasted 32,767-digit number, say) would lose
+// its middle; a message taller than half the screen would push the OK button
+// off it.
+bool fitsInLabel(const QString &text, const QFont &font, const QScreen *screen)
+{
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    const int width = std::min(available.width() / 2, 500);
+    const QRect needed = QFontMetrics(font).boundingRect(
+        QRect(0, 0, width, available.height()), Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return needed.width() <= width && needed.height() <= available.height() / 2;
+}
+
+// Puts a read-only, scrolling view of the whole text where the box's label
+// stands. It wraps anywhere, so every character stays readable (and can be
+// selected and copied), and its size is bounded by the screen's, so the box
+// and its OK button stay on screen.
+void showInScrollingView(QMessageBox &box, const QString &text)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    const int index = grid && label ? grid->indexOf(label) : -1;
+    if (index < 0)
+        return; // not laid out as expected: the label stays, clipped but shown
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(index, &row, &column, &rows, &columns);
+
+    auto *view = new QPlainTextEdit(text, &box);
+    view->setObjectName(QStringLiteral("messageView"));
+    view->setAccessibleName(QMessageBox::tr("Message"));
+    view->setReadOnly(true);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As wide as the label may grow, and as tall as the text wrapped to that
+    // width, up to half the screen; the rest scrolls.
+    const QRect available = box.screen()->availableGeometry();
+    const int width = std::min(available.width() / 2, 500);
+    const int chrome = 2 * (view->frameWidth() + int(view->document()->documentMargin())) + 4;
+    const int textHeight = QFontMetrics(view->font())
+                               .boundingRect(QRect(0, 0, width - chrome, available.height()),
+                                   Qt::TextWrapAnywhere | Qt::TextExpandTabs, text)
+                               .height();
+    view->setFixedSize(width, std::min(textHeight + chrome, available.height() / 2));
+    label->hide();
+    grid->addWidget(view, row, column, rows, columns);
+}
 
 void showBox(QWidget *owner, const QString &title, const QString &text)
 {
@@ -12,6 +68,9 @@ void showBox(QWidget *owner, const QString &title, const QString &text)
     // The message quotes what the user typed: it is shown as typed, never
     // read as markup.
     box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    if (!fitsInLabel(text, box.font(), box.screen()))
+        showInScrollingView(box, text);
     box.exec();
 }
 

@@ -12,7 +12,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -29,6 +33,9 @@ struct SeenBox
     bool modal = false;
     bool ownerTookInput = true;
     bool fitsScreen = false;
+    // All that the box lets a reader see of its text, scrolled or not.
+    QString readableText;
+    bool okOnScreen = false;
 };
 
 // Watches for the next modal box, notes what it shows once it is on screen and
@@ -37,8 +44,10 @@ struct SeenBox
 class BoxCloser : public QObject
 {
 public:
-    BoxCloser(QWidget *owner, int timeoutMs = 10000)
+    enum class Close { Enter, ClickOk };
+    BoxCloser(QWidget *owner, int timeoutMs = 10000, Close close = Close::Enter)
         : mOwner(owner)
+        , mClose(close)
     {
         connect(&mPoll, &QTimer::timeout, this, &BoxCloser::poll);
         mPoll.start(20);
@@ -71,17 +80,47 @@ private:
             const QString before = x->text();
             QTest::mouseMove(mOwner->windowHandle(), PictureOrigin + QPoint(333, 111));
             this->box.ownerTookInput = x->text() != before;
-            this->box.fitsScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+            const QRect screen = box->screen()->availableGeometry();
+            this->box.fitsScreen = screen.contains(box->frameGeometry());
+            this->box.readableText = readableText(*box);
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            this->box.okOnScreen
+                = ok && ok->isVisible() && screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
         }
         if (mDeadline.elapsed() > mTimeoutMs) {
             box->reject(); // Enter did not close it; never hang
             mPoll.stop();
             return;
         }
-        QTest::keyClick(box, Qt::Key_Return);
+        if (mClose == Close::ClickOk && box->button(QMessageBox::Ok))
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // The label's text when it shows it whole; otherwise the text of the scrolling view
+    // that stands in for it, provided the view wraps instead of hiding the
+    // ends of long lines.
+    static QString readableText(const QMessageBox &box)
+    {
+        auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label && label->isVisible()) {
+            // The label wraps at blanks only and clips what does not fit.
+            const QRect room = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(
+                QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+            if (needed.width() > room.width() || needed.height() > room.height())
+                return {};
+            return label->text();
+        }
+        auto *view = box.findChild<QPlainTextEdit *>();
+        if (!view || !view->isVisible() || view->horizontalScrollBar()->maximum() > 0)
+            return {};
+        return view->toPlainText();
     }
 
     QWidget *mOwner;
+    Close mClose;
     QTimer mPoll;
     QElapsedTimer mDeadline;
     int mTimeoutMs;
@@ -95,6 +134,8 @@ class TestErrorBoxX11 : public QObject
 private Q_SLOTS:
     void badNumberShowsARealBox();
     void boxEndsADragOnThePicture();
+    void longTextStaysReadable_data();
+    void longTextStaysReadable();
 };
 
 void TestErrorBoxX11::badNumberShowsARealBox()
@@ -150,6 +191,55 @@ void TestErrorBoxX11::boxEndsADragOnThePicture()
     const auto text = [&](const char *name) { return form.findChild<QLineEdit *>(QLatin1StringView(name))->text(); };
     QCOMPARE((QStringList { text("Edit4"), text("Edit5"), text("Edit6"), text("Edit7") }),
         (QStringList { QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("-1"), QStringLiteral("-1") }));
+}
+
+void TestErrorBoxX11::longTextStaysReadable_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept"); // what the field holds after the paste
+
+    // The field holds at most 32,767 characters; a longer paste is cut there.
+    const QString digits(40000, u'7');
+    QTest::newRow("longest text the field accepts, one unbroken word") << digits << digits.left(32767);
+    QString hostile;
+    for (int i = 0; hostile.size() < 32767; ++i)
+        hostile += (i % 7 == 0 ? QStringLiteral("   ") : QStringLiteral("-$0x\u0661\uFF19\t+"));
+    hostile.truncate(32767);
+    QTest::newRow("longest text of blanks, signs, prefixes and other scripts") << hostile << hostile;
+    const QString word(400, u'x');
+    QTest::newRow("one word wider than the box") << word << word;
+}
+
+// However long the rejected text, the box shows the whole message, stays on
+// the screen with its OK button, and the program goes on afterwards.
+void TestErrorBoxX11::longTextStaysReadable()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
+    field->setFocus();
+    field->selectAll();
+
+    QGuiApplication::clipboard()->setText(pasted);
+    BoxCloser closer(&form, 20000, BoxCloser::Close::ClickOk);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+
+    QVERIFY(closer.box.seen);
+    QCOMPARE(field->text(), kept);
+    const QString message = u'\'' + kept + QStringLiteral("' is not a valid integer value.");
+    QCOMPARE(closer.box.text, message);
+    QVERIFY(closer.box.readableText == message); // QCOMPARE would print 32 KiB
+    QVERIFY(closer.box.fitsScreen);
+    QVERIFY(closer.box.okOnScreen);
+    QVERIFY(!QApplication::activeModalWidget()); // the OK button closed it
+
+    // Responsive: a move over the picture is probed at once.
+    QTest::mouseMove(form.windowHandle(), PictureOrigin + QPoint(62, 101));
+    QTRY_COMPARE(field->text(), QStringLiteral("65280"));
 }
 
 QTEST_MAIN(TestErrorBoxX11)
