@@ -53,6 +53,8 @@ public:
     ErrorDisplay &errorDisplay() { return mErrors; }
     // The copy sweep's wait after each pixel: 10 ms unless replaced.
     void setSweepPause(Handlers::SweepPause pause) { mSweepPause = std::move(pause); }
+    // The press counter, read-only, for checks that it stays 0 or 1.
+    std::int32_t pressCount() const { return PressCount; }
 
 protected:
     void showEvent(QShowEvent *event) override;
