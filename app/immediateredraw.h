@@ -29,6 +29,7 @@ class ImmediateRedraw
 {
 public:
     explicit ImmediateRedraw(QWidget *window);
+    ~ImmediateRedraw() = default;
     ImmediateRedraw(const ImmediateRedraw &) = delete;
     ImmediateRedraw &operator=(const ImmediateRedraw &) = delete;
 
