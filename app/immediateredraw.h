@@ -59,7 +59,7 @@ private:
     // A picture, or a part of it, to copy onto the backing store.
     struct Copy
     {
-        const QImage *picture;
+        const QImage *picture = nullptr;
         QRect area; // of the picture
         QPoint place; // in the window's coordinates
     };
