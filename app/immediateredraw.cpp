@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QWidget::RenderFlags AsOnScreen = QWidget::DrawWindowBackground | QWidget::DrawChildren;
@@ -43,9 +45,8 @@ void ImmediateRedraw::add(const QWidget *control, const QImage *picture, const Q
 
 ImmediateRedraw::FieldLooks &ImmediateRedraw::looksOf(const QLineEdit *field)
 {
-    for (FieldLooks &looks : mFields)
-        if (looks.field == field)
-            return looks;
+    if (const auto known = std::ranges::find(mFields, field, &FieldLooks::field); known != mFields.end())
+        return *known;
     mFields.push_back({ field, QRect(field->mapTo(mWindow, QPoint(0, 0)), field->size()) & mWindow->rect(), {} });
     return mFields.back();
 }

@@ -29,6 +29,7 @@ class ImmediateRedraw
 {
 public:
     explicit ImmediateRedraw(QWidget *window);
+    ~ImmediateRedraw() = default;
     ImmediateRedraw(const ImmediateRedraw &) = delete;
     ImmediateRedraw &operator=(const ImmediateRedraw &) = delete;
 
@@ -58,7 +59,7 @@ private:
     // A picture, or a part of it, to copy onto the backing store.
     struct Copy
     {
-        const QImage *picture;
+        const QImage *picture = nullptr;
         QRect area; // of the picture
         QPoint place; // in the window's coordinates
     };

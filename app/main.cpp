@@ -14,5 +14,5 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(TINTOVAR_APP_ID));
     TForm1 Form1;
     Form1.show();
-    return application.exec();
+    return QApplication::exec();
 }

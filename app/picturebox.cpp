@@ -8,8 +8,6 @@ SourcePicture::SourcePicture(QWidget *parent)
 {
 }
 
-SourcePicture::~SourcePicture() = default;
-
 void SourcePicture::setPicture(QByteArrayView bitmapFile)
 {
     mSurface = SourceSurface(bitmapFile);
@@ -33,8 +31,6 @@ TargetPicture::TargetPicture(QWidget *parent)
 {
     mSurface.setChangedHandler([this](const QRect &area) { update(area); });
 }
-
-TargetPicture::~TargetPicture() = default;
 
 void TargetPicture::WritePixel(int x, int y, ColourWord c)
 {

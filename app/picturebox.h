@@ -14,7 +14,6 @@ class SourcePicture : public QWidget
     Q_OBJECT
 public:
     explicit SourcePicture(QWidget *parent = nullptr);
-    ~SourcePicture() override;
 
     // Takes the picture from its stored bitmap bytes and fits the widget to it.
     void setPicture(QByteArrayView bitmapFile);
@@ -36,7 +35,6 @@ class TargetPicture : public QWidget
     Q_OBJECT
 public:
     explicit TargetPicture(QWidget *parent = nullptr);
-    ~TargetPicture() override;
 
     void WritePixel(int x, int y, ColourWord c);
 

@@ -38,6 +38,7 @@ class TForm1 : public QWidget
 public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
+    Q_DISABLE_COPY(TForm1)
 
     // The window's handlers, named after the control (or the form) and the
     // event. Called directly, an error they raise reaches the caller.

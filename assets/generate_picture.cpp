@@ -20,6 +20,7 @@
 //
 // Usage: tintovar_picturegen OUTPUT_DIR [ICON_SIZE...]
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -809,9 +810,13 @@ std::vector<IconShape> iconShapes()
         QColor(40, 40, 40),
         QColor(255, 255, 255),
     };
-    for (int i = 0; i < 9; ++i)
-        shapes.push_back({ Kind::Rect, QRectF(4.5 + 7.0 * (i % 3), 9.5 + 7.0 * (i / 3), 5.0, 5.0), 0.0, {},
+    for (int i = 0; i < 9; ++i) {
+        // Three swatches to a row, 7 units apart.
+        const int column = i % 3;
+        const int row = i / 3;
+        shapes.push_back({ Kind::Rect, QRectF(4.5 + 7.0 * column, 9.5 + 7.0 * row, 5.0, 5.0), 0.0, {},
             QColor(0, 0, 0, 110), swatches[static_cast<std::size_t>(i)] });
+    }
 
     const QColor outline(40, 40, 48);
     // glass tip
@@ -872,7 +877,7 @@ std::string iconSvg()
     const auto paint = [&](const IconShape &shape) {
         std::string attributes = " fill=\"" + shape.fill.name().toStdString() + "\"";
         if (shape.outline.isValid()) {
-            attributes += " stroke=\"" + shape.outline.name().toStdString() + "\" stroke-width=\"1\"";
+            attributes += " stroke=\"" + shape.outline.name().toStdString() + R"(" stroke-width="1")";
             if (shape.outline.alpha() != 255)
                 attributes += " stroke-opacity=\"" + number(shape.outline.alphaF()) + "\"";
         }
@@ -916,7 +921,9 @@ std::string iconSvg()
 bool writeFile(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    // The stream takes chars; the view hands the same bytes out as such.
+    const QByteArrayView data(bytes);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
     return static_cast<bool>(out);
 }
 

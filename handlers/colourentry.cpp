@@ -3,14 +3,16 @@
 #include "parseinteger.h"
 #include "ui_tform1.h"
 
+#include <QStringView>
+
 namespace Handlers {
 
 void EnterColour(Ui::TForm1 &form)
 {
     const QString text = form.Edit3->text();
-    // QChar is one UTF-16 code unit: the text is handed over as it is held.
-    const std::int32_t value
-        = ParseInteger(std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), text.size()));
+    // The text is handed over as it is held, one UTF-16 code unit per QChar.
+    const QStringView units(text);
+    const std::int32_t value = ParseInteger(std::u16string_view(units.utf16(), static_cast<std::size_t>(units.size())));
     form.Label1->setColourValue(value);
 }
 

@@ -69,7 +69,7 @@ void PauseTenMilliseconds()
 QString SweepLogLine(int x, int y, ColourWord c)
 {
     // 4 + 11 + 4 + 11 + 7 + 11 characters at most.
-    std::array<char, 48> line;
+    std::array<char, 48> line {};
     char *out = line.data();
     append(out, "X : ");
     append(out, IntegerText(x).view());

@@ -6,11 +6,14 @@
 namespace {
 
 // The two ends of the latest drag, kept for the life of the program (never
-// reset, shared by whatever window reports presses).
+// reset, shared by whatever window reports presses): program-wide by design,
+// so they stay globals.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 std::int32_t PressX = 0;
 std::int32_t PressY = 0;
 std::int32_t ReleaseX = 0;
 std::int32_t ReleaseY = 0;
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 } // namespace
 

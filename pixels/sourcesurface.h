@@ -27,7 +27,7 @@ public:
     {
         if (x < 0 || y < 0 || x >= mImage.width() || y >= mImage.height())
             return NoPixel;
-        const QRgb argb = reinterpret_cast<const QRgb *>(mImage.constScanLine(y))[x];
+        const QRgb argb = mImage.pixel(x, y);
         return MakeColourWord(qRed(argb), qGreen(argb), qBlue(argb));
     }
 

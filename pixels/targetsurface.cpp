@@ -13,7 +13,7 @@ void TargetSurface::WritePixel(int x, int y, ColourWord c, QSize sizeIfNew, cons
 
     QRect changed;
     if (x >= 0 && y >= 0 && x < mImage.width() && y < mImage.height()) {
-        reinterpret_cast<QRgb *>(mImage.scanLine(y))[x] = ColourRule(c, palette);
+        mImage.setPixel(x, y, ColourRule(c, palette));
         changed = QRect(x, y, 1, 1);
     } else {
         wholePicture = true;
