@@ -98,9 +98,9 @@ private:
             QTest::keyClick(box, Qt::Key_Return);
     }
 
-    // The label's text when it shows it whole; otherwise the text of the scrolling view
-    // that stands in for it, provided the view wraps instead of hiding the
-    // ends of long lines.
+    // The label's text when it shows it whole; otherwise the text of the
+    // scrolling view that stands in for it, provided the view wraps instead
+    // of hiding the ends of long lines.
     static QString readableText(const QMessageBox &box)
     {
         auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -126,6 +126,19 @@ private:
     int mTimeoutMs;
 };
 
+// Shows `form` and gives the colour field the focus with its whole text
+// selected, as a user about to type over it; null if the window never showed.
+QLineEdit *showForTyping(TForm1 &form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return nullptr;
+    auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
+    field->setFocus();
+    field->selectAll();
+    return field;
+}
+
 } // namespace
 
 class TestErrorBoxX11 : public QObject
@@ -141,11 +154,8 @@ private Q_SLOTS:
 void TestErrorBoxX11::badNumberShowsARealBox()
 {
     TForm1 form; // the real display, not the recorder
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
-    field->setFocus();
-    field->selectAll();
+    QLineEdit *field = showForTyping(form);
+    QVERIFY(field);
 
     BoxCloser closer(&form);
     QTest::keyClicks(field, QStringLiteral("4g"));
@@ -176,11 +186,8 @@ void TestErrorBoxX11::badNumberShowsARealBox()
 void TestErrorBoxX11::boxEndsADragOnThePicture()
 {
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
-    field->setFocus();
-    field->selectAll();
+    QLineEdit *field = showForTyping(form);
+    QVERIFY(field);
 
     // A left press on the picture, still held when a rejected text opens the box.
     QTest::mousePress(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, PictureOrigin + QPoint(20, 30));
@@ -218,11 +225,8 @@ void TestErrorBoxX11::longTextStaysReadable()
     QFETCH(QString, kept);
 
     TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
-    field->setFocus();
-    field->selectAll();
+    QLineEdit *field = showForTyping(form);
+    QVERIFY(field);
 
     QGuiApplication::clipboard()->setText(pasted);
     BoxCloser closer(&form, 20000, BoxCloser::Close::ClickOk);
