@@ -42,6 +42,7 @@
 #include <chrono>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <vector>
 
 namespace {
@@ -238,12 +239,15 @@ void BM_SweepProjected(benchmark::State &state)
     // same pixels' work in the zero-pause sweep. The projection takes every
     // pixel's zero-pause work, adds that cold-cache penalty per pixel, and the
     // stretch's mean pause for every pixel.
-    const auto mean = [](const std::vector<double> &v) {
-        return v.empty() ? 0.0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    // The mean of the stretch's first pixels, read in place.
+    const auto mean = [stretch = static_cast<std::size_t>(stretch)](const std::vector<double> &v) {
+        const auto first = std::span(v).first(std::min(stretch, v.size()));
+        return first.empty() ? 0.0
+                             : std::accumulate(first.begin(), first.end(), 0.0) / static_cast<double>(first.size());
     };
-    const double pause = mean(slice(times.pause, 0, static_cast<std::size_t>(stretch)));
-    const double warm = mean(slice(zeroPauseSweep.work, 0, static_cast<std::size_t>(stretch)));
-    const double cold = mean(slice(times.work, 0, static_cast<std::size_t>(stretch)));
+    const double pause = mean(times.pause);
+    const double warm = mean(zeroPauseSweep.work);
+    const double cold = mean(times.work);
     const double workAll = std::accumulate(zeroPauseSweep.work.begin(), zeroPauseSweep.work.end(), 0.0);
     const double projected = (workAll + PixelCount * ((cold - warm) + pause)) / 1e6;
     // The rest of this second sweep ran at zero pause with the log already
