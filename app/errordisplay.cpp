@@ -14,25 +14,30 @@
 
 namespace {
 
-// Whether `text` reads whole in the box's own label on `screen`. The label
-// wraps only at blanks, and Qt clips a word wider than the box, so a message
-// quoting a long unbroken text (a pasted 32,767-digit number, say) would lose
-// its middle; a message taller than half the screen would push the OK button
-// off it.
-bool fitsInLabel(const QString &text, const QFont &font, const QScreen *screen)
+// The room a message may take: as wide as Qt lets a message box's label
+// grow, and half the screen's height, so that the OK button stays on screen.
+QSize messageRoom(const QScreen &screen)
 {
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const int width = std::min(available.width() / 2, 500);
+    const QRect available = screen.availableGeometry();
+    return { std::min(available.width() / 2, 500), available.height() / 2 };
+}
+
+// Whether `text` reads whole in the box's own label. The label wraps only at
+// blanks, and Qt clips a word wider than the box, so a message quoting a long
+// unbroken text (a pasted 32,767-digit number, say) would lose its middle; a
+// taller one would push the OK button off the screen.
+bool fitsInLabel(const QString &text, const QFont &font, QSize room)
+{
     const QRect needed = QFontMetrics(font).boundingRect(
-        QRect(0, 0, width, available.height()), Qt::TextWordWrap | Qt::TextExpandTabs, text);
-    return needed.width() <= width && needed.height() <= available.height() / 2;
+        QRect(0, 0, room.width(), 2 * room.height()), Qt::TextWordWrap | Qt::TextExpandTabs, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
 // Puts a read-only, scrolling view of the whole text where the box's label
 // stands. It wraps anywhere, so every character stays readable (and can be
-// selected and copied), and its size is bounded by the screen's, so the box
-// and its OK button stay on screen.
-void showInScrollingView(QMessageBox &box, const QString &text)
+// selected and copied), and it keeps within `room`: as tall as the wrapped
+// text up to that, the rest scrolls.
+void showInScrollingView(QMessageBox &box, const QString &text, QSize room)
 {
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
@@ -48,16 +53,12 @@ void showInScrollingView(QMessageBox &box, const QString &text)
     view->setReadOnly(true);
     view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // As wide as the label may grow, and as tall as the text wrapped to that
-    // width, up to half the screen; the rest scrolls.
-    const QRect available = box.screen()->availableGeometry();
-    const int width = std::min(available.width() / 2, 500);
     const int chrome = 2 * (view->frameWidth() + int(view->document()->documentMargin())) + 4;
     const int textHeight = QFontMetrics(view->font())
-                               .boundingRect(QRect(0, 0, width - chrome, available.height()),
+                               .boundingRect(QRect(0, 0, room.width() - chrome, 2 * room.height()),
                                    Qt::TextWrapAnywhere | Qt::TextExpandTabs, text)
                                .height();
-    view->setFixedSize(width, std::min(textHeight + chrome, available.height() / 2));
+    view->setFixedSize(room.width(), std::min(textHeight + chrome, room.height()));
     label->hide();
     grid->addWidget(view, row, column, rows, columns);
 }
@@ -69,8 +70,8 @@ void showBox(QWidget *owner, const QString &title, const QString &text)
     // read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
-    if (!fitsInLabel(text, box.font(), box.screen()))
-        showInScrollingView(box, text);
+    if (const QSize room = messageRoom(*box.screen()); !fitsInLabel(text, box.font(), room))
+        showInScrollingView(box, text, room);
     box.exec();
 }
 
