@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -107,14 +106,14 @@ bool overPicture(QPoint at)
     return at.x() >= 0 && at.y() >= 0 && at.x() < PictureWidth && at.y() < PictureHeight;
 }
 
-// The decimal text of a 32-bit signed integer: no blanks, no "+", no leading zeros.
+// The decimal text of a 32-bit signed integer: no blanks, no "+", no leading
+// zeros, no "-0". Qt's reading takes all of those, so the text must also be
+// exactly what Qt writes for the value it read.
 bool isIntegerText(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^-?(0|[1-9][0-9]{0,9})$"));
     bool ok = false;
-    const qlonglong value = text.toLongLong(&ok);
-    return form.match(text).hasMatch() && ok && value >= INT32_MIN && value <= INT32_MAX
-        && text != QStringLiteral("-0");
+    const int value = text.toInt(&ok);
+    return ok && QString::number(value) == text;
 }
 
 QString boxText(const QString &rejected)
