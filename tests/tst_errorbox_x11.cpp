@@ -42,6 +42,7 @@ struct SeenBox
     // The scrolling view that stands in for the label when the message does
     // not fit there, as the user and a screen reader meet it.
     bool inView = false;
+    bool viewInPlace = false; // whole inside the box, clear of its icon and its button
     bool viewScrolls = false; // it shows a vertical scroll bar
     bool lastLineAtOpen = false; // the message's last line is in sight as the box opens
     bool lastLineScrolledTo = false; // ...once the user has scrolled to the end
@@ -140,6 +141,17 @@ private:
     {
         SeenBox &seen = this->box;
         seen.inView = true;
+        // Where it stands: whole inside the box, over none of the box's other
+        // labels (the icon) and buttons.
+        const auto placeOf
+            = [&box](const QWidget &widget) { return QRect(widget.mapTo(&box, QPoint(0, 0)), widget.size()); };
+        seen.viewInPlace = box.rect().contains(placeOf(view));
+        for (const QWidget *other : box.findChildren<QWidget *>()) {
+            const bool labelOrButton
+                = qobject_cast<const QLabel *>(other) || qobject_cast<const QAbstractButton *>(other);
+            if (labelOrButton && other->isVisible() && placeOf(*other).intersects(placeOf(view)))
+                seen.viewInPlace = false;
+        }
         QScrollBar *bar = view.verticalScrollBar();
         seen.viewScrolls = bar->isVisible();
         seen.lastLineAtOpen = lastLineInSight(view);
@@ -321,6 +333,7 @@ void TestErrorBoxX11::longTextStaysReadable()
     QVERIFY(!QApplication::activeModalWidget()); // the OK button closed it
 
     QVERIFY(closer.box.inView);
+    QVERIFY(closer.box.viewInPlace);
     QCOMPARE(closer.box.viewScrolls, scrolls);
     QCOMPARE(closer.box.lastLineAtOpen, !scrolls);
     QVERIFY(closer.box.lastLineScrolledTo);
