@@ -149,6 +149,10 @@ void TestPointerRules::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(mWindow.start());
     VERIFY_ON_SCREEN(mWindow.find(), "no-window", "the picture never showed whole on the screen");
+    // Under weston the window is weston's, not an X client's.
+    if (Window::onWayland())
+        QVERIFY(RealProgram::xdotool({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Tintovar") })
+                    .isEmpty());
     // The first probe makes the lower picture, white but for what is copied:
     // from here on a pixel not yet probed shows white.
     const QPoint first(5, 220);
