@@ -11,6 +11,9 @@ ContextMenuOnRelease::ContextMenuOnRelease(QWidget *window, QObject *parent)
     , mWidget(window)
     , mWindow(window->windowHandle())
 {
+    mAfterRelease.setSingleShot(true);
+    mAfterRelease.setInterval(0);
+    connect(&mAfterRelease, &QTimer::timeout, this, &ContextMenuOnRelease::open);
     if (mWindow)
         mWindow->installEventFilter(this);
     // A request goes to the control under the pointer and, when that one
@@ -39,25 +42,23 @@ bool ContextMenuOnRelease::eventFilter(QObject *watched, QEvent *event)
 
     // The release goes on to Qt and the picture's handlers first, as a
     // release does; the menu opens once it has been handled.
-    const QPoint windowPoint = mouse->position().toPoint();
-    const QPoint globalPoint = mouse->globalPosition().toPoint();
-    const Qt::KeyboardModifiers modifiers = mouse->modifiers();
-    QMetaObject::invokeMethod(
-        this, [this, windowPoint, globalPoint, modifiers] { openAt(windowPoint, globalPoint, modifiers); },
-        Qt::QueuedConnection);
+    mWindowPoint = mouse->position().toPoint();
+    mGlobalPoint = mouse->globalPosition().toPoint();
+    mModifiers = mouse->modifiers();
+    mAfterRelease.start();
     return false;
 }
 
-void ContextMenuOnRelease::openAt(QPoint windowPoint, QPoint globalPoint, Qt::KeyboardModifiers modifiers)
+void ContextMenuOnRelease::open()
 {
     // Nothing opens over a menu already open, or while a modal box has the
     // window (the box may have come up in the release's own handler).
     if (!mWidget || QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return;
-    QWidget *control = mWidget->childAt(windowPoint);
+    QWidget *control = mWidget->childAt(mWindowPoint);
     if (!control)
         control = mWidget;
-    QContextMenuEvent request(QContextMenuEvent::Mouse, control->mapFrom(mWidget, windowPoint), globalPoint, modifiers);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, control->mapFrom(mWidget, mWindowPoint), mGlobalPoint, mModifiers);
     mOpening = true;
     QCoreApplication::sendEvent(control, &request);
     mOpening = false;

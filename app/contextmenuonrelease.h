@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QTimer>
 
 class QWidget;
 class QWindow;
@@ -33,10 +35,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void openAt(QPoint windowPoint, QPoint globalPoint, Qt::KeyboardModifiers modifiers);
+    void open();
 
     QPointer<QWidget> mWidget;
     QPointer<QWindow> mWindow;
+    // The latest right release, whose menu opens once the event loop has
+    // handled the release itself.
+    QTimer mAfterRelease;
+    QPoint mWindowPoint;
+    QPoint mGlobalPoint;
+    Qt::KeyboardModifiers mModifiers {};
     // Set while this class hands a release's menu request to a control.
     bool mOpening = false;
 };
