@@ -163,8 +163,10 @@ public:
         return shot.isNull() ? 0xFF000000 : (shot.pixel(0, 0) & 0xFFFFFF);
     }
 
-    // Waits until `client` shows `expected`; keeps a screenshot when it never does.
-    bool waitForPixel(QPoint client, QRgb expected, int timeoutMs = 5000) const
+    // Waits until `client` shows `expected`; keeps a screenshot when it never
+    // does. The time allowed is for a loaded machine (sanitizer builds, tests
+    // in parallel); a passing check takes a frame or two.
+    bool waitForPixel(QPoint client, QRgb expected, int timeoutMs = 10000) const
     {
         QElapsedTimer clock;
         clock.start();

@@ -182,12 +182,14 @@ void TestPointerRules::cleanup()
 bool TestPointerRules::waitForMenuAt(QPoint client, const QImage &before)
 {
     QImage after;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
         after = mWindow.grab(around(client));
         if (menuCornerAt(before, after))
             return true;
         QTest::qWait(30);
-    }
+    } while (clock.elapsed() < 10000);
     before.save(QDir::temp().filePath(QStringLiteral("tintovar-menu-before.png")));
     after.save(QDir::temp().filePath(QStringLiteral("tintovar-menu-after.png")));
     qWarning("no menu with its corner at (%d, %d); screenshot kept in %s", client.x(), client.y(),
@@ -197,11 +199,13 @@ bool TestPointerRules::waitForMenuAt(QPoint client, const QImage &before)
 
 bool TestPointerRules::waitUntilShows(QRect client, const QImage &expected)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    QElapsedTimer clock;
+    clock.start();
+    do {
         if (mWindow.grab(client) == expected)
             return true;
         QTest::qWait(30);
-    }
+    } while (clock.elapsed() < 10000);
     qWarning("the screen at (%d, %d) did not come back; screenshot kept in %s", client.x(), client.y(),
         qPrintable(Window::keepScreenshot(QStringLiteral("not-back"))));
     return false;
@@ -309,7 +313,7 @@ void TestPointerRules::menuKeysAndActions()
     Window::key(QStringLiteral("Return"));
     QVERIFY(waitUntilShows(around(point), before));
     bool selected = false;
-    for (int attempt = 0; attempt < 100 && !selected; ++attempt) {
+    for (int attempt = 0; attempt < 300 && !selected; ++attempt) {
         selected = highlighted() > 20;
         if (!selected)
             QTest::qWait(30);
@@ -321,7 +325,7 @@ void TestPointerRules::menuKeysAndActions()
     const QImage quiet = mWindow.grab(below);
     Window::key(QStringLiteral("Menu"));
     bool opened = false;
-    for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+    for (int attempt = 0; attempt < 300 && !opened; ++attempt) {
         opened = changedPixels(quiet, mWindow.grab(below), quiet.rect()) > quiet.width() * quiet.height() / 4;
         if (!opened)
             QTest::qWait(30);

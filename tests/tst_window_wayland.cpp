@@ -96,7 +96,7 @@ void TestWindowWayland::initTestCase()
     for (const QString &name : names) {
         QList<AtspiClient::Object> found;
         // The bridge may answer before every object has its name.
-        for (int attempt = 0; attempt < 100 && found.size() != 1; ++attempt) {
+        for (int attempt = 0; attempt < 200 && found.size() != 1; ++attempt) {
             found = mAtspi.find(mProgram, AtspiClient::Text, name);
             if (found.size() != 1)
                 QTest::qWait(100);
@@ -126,7 +126,7 @@ void TestWindowWayland::cleanup()
 bool TestWindowWayland::waitForFields(const QMap<QString, QString> &expected) const
 {
     QStringList differ;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
         differ.clear();
         for (auto it = expected.begin(); it != expected.end(); ++it)
             if (const QString read = field(it.key()); read != it.value())
@@ -142,7 +142,7 @@ bool TestWindowWayland::waitForFields(const QMap<QString, QString> &expected) co
 bool TestWindowWayland::waitForCaption(QRgb colour) const
 {
     QImage caption;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
         caption = mWindow.grab(FlagLabel);
         if (countPixels(caption, colour) >= MinimumCaptionPixels)
             return true;
@@ -282,7 +282,7 @@ void TestWindowWayland::badColourNumberShowsModalBox()
     Window::type(QStringLiteral("12x"));
 
     std::optional<AtspiClient::Object> box;
-    for (int attempt = 0; attempt < 100 && !box; ++attempt) {
+    for (int attempt = 0; attempt < 200 && !box; ++attempt) {
         box = errorBox();
         if (!box)
             QTest::qWait(50);
@@ -305,7 +305,7 @@ void TestWindowWayland::badColourNumberShowsModalBox()
     // Enter presses the box's only button and closes it.
     Window::key(QStringLiteral("Return"));
     bool closed = false;
-    for (int attempt = 0; attempt < 100 && !closed; ++attempt) {
+    for (int attempt = 0; attempt < 200 && !closed; ++attempt) {
         closed = !errorBox();
         if (!closed)
             QTest::qWait(50);
@@ -341,7 +341,7 @@ void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
     QTest::qWait(200);
     Window::type(QStringLiteral("x"));
     std::optional<AtspiClient::Object> box;
-    for (int attempt = 0; attempt < 100 && !box; ++attempt) {
+    for (int attempt = 0; attempt < 200 && !box; ++attempt) {
         box = errorBox();
         if (!box)
             QTest::qWait(50);
@@ -354,7 +354,7 @@ void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
     Window::release(1);
     Window::key(QStringLiteral("Return"));
     bool closed = false;
-    for (int attempt = 0; attempt < 100 && !closed; ++attempt) {
+    for (int attempt = 0; attempt < 200 && !closed; ++attempt) {
         closed = !errorBox();
         if (!closed)
             QTest::qWait(50);
