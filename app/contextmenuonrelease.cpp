@@ -58,7 +58,8 @@ void ContextMenuOnRelease::open()
     QWidget *control = mWidget->childAt(mWindowPoint);
     if (!control)
         control = mWidget;
-    QContextMenuEvent request(QContextMenuEvent::Mouse, control->mapFrom(mWidget, mWindowPoint), mGlobalPoint, mModifiers);
+    QContextMenuEvent request(
+        QContextMenuEvent::Mouse, control->mapFrom(mWidget, mWindowPoint), mGlobalPoint, mModifiers);
     mOpening = true;
     QCoreApplication::sendEvent(control, &request);
     mOpening = false;

@@ -52,12 +52,12 @@ public:
             const Object root { QStringLiteral("org.a11y.atspi.Registry"),
                 QStringLiteral("/org/a11y/atspi/accessible/root") };
             for (const Object &program : children(root)) {
-                const QDBusMessage reply = mBus.call(
-                    QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-                        QStringLiteral("GetConnectionUnixProcessID"))
-                        << program.service,
-                    QDBus::Block, 5000);
+                const QDBusMessage reply
+                    = mBus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                    QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                                    QStringLiteral("GetConnectionUnixProcessID"))
+                            << program.service,
+                        QDBus::Block, 5000);
                 if (reply.arguments().value(0).toLongLong() == pid)
                     return program;
             }
@@ -68,7 +68,8 @@ public:
 
     QList<Object> children(const Object &object) const
     {
-        const QDBusMessage reply = call(object, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
+        const QDBusMessage reply
+            = call(object, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
         QList<Object> found;
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return found;
@@ -88,11 +89,11 @@ public:
 
     QString name(const Object &object) const
     {
-        const QDBusMessage reply = mBus.call(
-            QDBusMessage::createMethodCall(object.service, object.path,
-                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
-                << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name"),
-            QDBus::Block, 5000);
+        const QDBusMessage reply
+            = mBus.call(QDBusMessage::createMethodCall(object.service, object.path,
+                            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
+                    << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name"),
+                QDBus::Block, 5000);
         return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
     }
 
@@ -127,8 +128,8 @@ public:
     }
 
 private:
-    QDBusMessage call(const Object &object, const QString &interface, const QString &method,
-        const QVariantList &arguments = {}) const
+    QDBusMessage call(
+        const Object &object, const QString &interface, const QString &method, const QVariantList &arguments = {}) const
     {
         QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
         message.setArguments(arguments);

@@ -183,7 +183,8 @@ public:
     // Saves the whole screen in the temporary folder; returns the file.
     static QString keepScreenshot(const QString &what)
     {
-        QString name = QStringLiteral("tintovar-%1-%2").arg(platform(), QString::fromLatin1(QTest::currentTestFunction()));
+        QString name
+            = QStringLiteral("tintovar-%1-%2").arg(platform(), QString::fromLatin1(QTest::currentTestFunction()));
         if (const char *tag = QTest::currentDataTag())
             name += u'-' + QString::fromLatin1(tag);
         name += u'-' + what;

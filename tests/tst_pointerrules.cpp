@@ -30,7 +30,8 @@ using RealProgram::Window;
 #define VERIFY_ON_SCREEN(condition, what, message)                                                                     \
     do {                                                                                                               \
         if (!(condition))                                                                                              \
-            QFAIL(qPrintable(QStringLiteral(message "; screenshot kept in ") + Window::keepScreenshot(QStringLiteral(what)))); \
+            QFAIL(qPrintable(                                                                                          \
+                QStringLiteral(message "; screenshot kept in ") + Window::keepScreenshot(QStringLiteral(what))));      \
     } while (false)
 
 namespace {
@@ -40,9 +41,9 @@ enum Button { Left = 1, Middle = 2, Right = 3 };
 struct Place
 {
     const char *name;
-    QPoint press;   // where the button goes down
+    QPoint press; // where the button goes down
     QPoint release; // where a right or middle button comes up again
-    bool hasMenu;   // whether Qt gives the place a context menu
+    bool hasMenu; // whether Qt gives the place a context menu
 };
 
 // A text field: released right of any text the table's moves write into it
@@ -151,8 +152,9 @@ void TestPointerRules::initTestCase()
     VERIFY_ON_SCREEN(mWindow.find(), "no-window", "the picture never showed whole on the screen");
     // Under weston the window is weston's, not an X client's.
     if (Window::onWayland())
-        QVERIFY(RealProgram::xdotool({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Tintovar") })
-                    .isEmpty());
+        QVERIFY(
+            RealProgram::xdotool({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Tintovar") })
+                .isEmpty());
     // The first probe makes the lower picture, white but for what is copied:
     // from here on a pixel not yet probed shows white.
     const QPoint first(5, 220);
@@ -219,7 +221,8 @@ void TestPointerRules::everyPlace_data()
     // Right presses first, then middle, then left: a left drag out of a field
     // selects its text, which X11 and Wayland desktops keep as the primary
     // selection, and a middle release on a field pastes that into it.
-    for (const auto &[button, name] : { std::pair(Right, "right"), std::pair(Middle, "middle"), std::pair(Left, "left") })
+    for (const auto &[button, name] :
+        { std::pair(Right, "right"), std::pair(Middle, "middle"), std::pair(Left, "left") })
         for (int i = 0; i < int(places().size()); ++i)
             QTest::addRow("%s, %s", places()[std::size_t(i)].name, name) << i << int(button);
 }
@@ -251,11 +254,11 @@ void TestPointerRules::everyPlace()
             "a move over the picture with the button held was not probed");
     }
     // No menu came up on the press.
-    VERIFY_ON_SCREEN(!menuCornerAt(pressCorner, mWindow.grab(around(at.press))), "press",
-        "a menu opened on the press");
+    VERIFY_ON_SCREEN(!menuCornerAt(pressCorner, mWindow.grab(around(at.press))), "press", "a menu opened on the press");
 
     if (button == Left) {
-        // Released over the picture, which is not the picture's either.
+        // Released over the picture: the release belongs to the press
+        // elsewhere, so the picture hears nothing of it.
         Window::release(button);
         QTest::qWait(100);
         QCOMPARE(mWindow.pixel(TargetOrigin + probed), White);
@@ -276,8 +279,8 @@ void TestPointerRules::everyPlace()
         QVERIFY(waitUntilShows(around(at.release), releaseCorner));
     } else {
         QTest::qWait(300);
-        VERIFY_ON_SCREEN(!menuCornerAt(releaseCorner, mWindow.grab(around(at.release))), "release",
-            "a menu opened at the release");
+        VERIFY_ON_SCREEN(
+            !menuCornerAt(releaseCorner, mWindow.grab(around(at.release))), "release", "a menu opened at the release");
     }
     // Whatever the release did, the picture hears moves again.
     mWindow.moveTo(PictureOrigin + after);

@@ -181,8 +181,8 @@ void TestWindowWayland::windowAppearsWithCaptionAndAppId()
     scene.start(QStringLiteral("weston-debug"), { QStringLiteral("scene-graph") });
     QVERIFY(scene.waitForFinished(10000));
     const QString graph = QString::fromUtf8(scene.readAllStandardOutput());
-    const QString expected = QStringLiteral("role xdg_toplevel, PID %1, surface ID ")
-                                 .arg(mWindow.process().processId());
+    const QString expected
+        = QStringLiteral("role xdg_toplevel, PID %1, surface ID ").arg(mWindow.process().processId());
     const QString label = QStringLiteral("top-level window '%1' of %2,").arg(Caption, appId);
     const QStringList lines = graph.split(u'\n');
     const auto window = std::find_if(lines.begin(), lines.end(),
@@ -220,8 +220,14 @@ void TestWindowWayland::probeShowsThePixel_data()
     QTest::addColumn<QString>("blue");
 
     // (62, 101) lies in the pure green swatch, (195, 170) in the sun's disc.
-    QTest::newRow("green swatch") << QPoint(62, 101) << "65280" << "0" << "255" << "0";
-    QTest::newRow("sun disc") << QPoint(195, 170) << "16777215" << "255" << "255" << "255";
+    QTest::newRow("green swatch") << QPoint(62, 101) << "65280"
+                                  << "0"
+                                  << "255"
+                                  << "0";
+    QTest::newRow("sun disc") << QPoint(195, 170) << "16777215"
+                              << "255"
+                              << "255"
+                              << "255";
 }
 
 void TestWindowWayland::probeShowsThePixel()
@@ -261,8 +267,9 @@ void TestWindowWayland::leftDragOutOfTheWindowKeepsProbing()
         QSKIP("weston placed the window at the desktop's top-left corner: nowhere left of or above it");
     mWindow.moveTo(out);
     const QPoint picture = out - PictureOrigin;
-    QVERIFY(waitForFields({ { QStringLiteral("X"), QString::number(picture.x()) },
-        { QStringLiteral("Y"), QString::number(picture.y()) }, { QStringLiteral("Colour number"), QStringLiteral("-1") } }));
+    QVERIFY(waitForFields(
+        { { QStringLiteral("X"), QString::number(picture.x()) }, { QStringLiteral("Y"), QString::number(picture.y()) },
+            { QStringLiteral("Colour number"), QStringLiteral("-1") } }));
     // No pixel there: the caption turns black.
     QVERIFY(waitForCaption(Black));
 
@@ -362,7 +369,8 @@ void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
     QVERIFY2(closed, "the box stayed open after Enter");
     QTest::qWait(200);
     QVERIFY(waitForFields({ { QStringLiteral("Press X"), QString::number(start.x()) },
-        { QStringLiteral("Press Y"), QString::number(start.y()) }, { QStringLiteral("Release X"), QStringLiteral("-1") },
+        { QStringLiteral("Press Y"), QString::number(start.y()) },
+        { QStringLiteral("Release X"), QStringLiteral("-1") },
         { QStringLiteral("Release Y"), QStringLiteral("-1") } }));
 }
 
