@@ -27,15 +27,17 @@ EmptyPasteGuard::EmptyPasteGuard(QPlainTextEdit *box)
 
 bool EmptyPasteGuard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (mBox->isReadOnly())
-        return false;
+    // The box is looked at only for the two events below: the viewport's
+    // other events keep coming while the box is being destroyed, when it is
+    // no longer a text box.
     switch (event->type()) {
     case QEvent::KeyPress:
         // Ctrl+V, Shift+Insert and the like.
-        return watched == mBox && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)
+        return watched == mBox && !mBox->isReadOnly() && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)
             && !holdsSomething(QClipboard::Clipboard);
     case QEvent::MouseButtonRelease:
-        return watched == mBox->viewport() && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+        return watched == mBox->viewport() && !mBox->isReadOnly()
+            && static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
             && QGuiApplication::clipboard()->supportsSelection() && !holdsSomething(QClipboard::Selection);
     default: return false;
     }
