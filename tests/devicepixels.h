@@ -94,23 +94,28 @@ struct Line
 // The lines the tests run along: the picture's first and last device rows and
 // columns, and both device lines of a row and a column inside it, so that the
 // lines cover a picture pixel's first and last device pixels, where an
-// off-by-one between drawing and probing shows first.
-inline void addLines()
+// off-by-one between drawing and probing shows first. Through a real server,
+// where each line takes a second or two, half of them: the last device line
+// of each edge and one device line of each inner pixel.
+enum class Lines { All, Half };
+
+inline void addLines(Lines which = Lines::All)
 {
     QTest::addColumn<int>("orientation");
     QTest::addColumn<int>("picture");
     QTest::addColumn<bool>("last");
-    const auto add = [](const char *tag, Qt::Orientation orientation, int picture, bool last) {
-        QTest::newRow(tag) << int(orientation) << picture << last;
+    const auto add = [which](const char *tag, Qt::Orientation orientation, int picture, bool last, bool inHalf) {
+        if (which == Lines::All || inHalf)
+            QTest::newRow(tag) << int(orientation) << picture << last;
     };
-    add("top row", Qt::Horizontal, 0, false);
-    add("row 101, first", Qt::Horizontal, 101, false);
-    add("row 101, last", Qt::Horizontal, 101, true);
-    add("bottom row", Qt::Horizontal, Rows - 1, true);
-    add("left column", Qt::Vertical, 0, false);
-    add("column 223, first", Qt::Vertical, 223, false);
-    add("column 223, last", Qt::Vertical, 223, true);
-    add("right column", Qt::Vertical, Columns - 1, true);
+    add("top row", Qt::Horizontal, 0, false, false);
+    add("row 101, first", Qt::Horizontal, 101, false, true);
+    add("row 101, last", Qt::Horizontal, 101, true, false);
+    add("bottom row", Qt::Horizontal, Rows - 1, true, true);
+    add("left column", Qt::Vertical, 0, false, false);
+    add("column 223, first", Qt::Vertical, 223, false, false);
+    add("column 223, last", Qt::Vertical, 223, true, true);
+    add("right column", Qt::Vertical, Columns - 1, true, true);
 }
 
 inline Line fetchLine()
