@@ -3,7 +3,9 @@
 
 #include "builtinpicture.h"
 #include "colourentry.h"
+#include "contextmenuonrelease.h"
 #include "copysweep.h"
+#include "emptypasteguard.h"
 #include "fields.h"
 #include "pointercapture.h"
 #include "pointmarking.h"
@@ -42,6 +44,7 @@ TForm1::TForm1(QWidget *parent)
     // Bound only now: the stored "100" is not a change of the text.
     connect(ui->Edit3, &QLineEdit::textChanged, this, handled(&TForm1::Edit3Change));
     connect(ui->Button1, &QPushButton::clicked, this, handled(&TForm1::Button1Click));
+    new EmptyPasteGuard(ui->Memo1);
     FormCreate();
 
     // The first field in the tab order holds the focus, its text selected,
@@ -105,6 +108,9 @@ void TForm1::showEvent(QShowEvent *event)
         connect(mPointer, &PicturePointer::moved, this, handled(&TForm1::Image1MouseMove));
         connect(mPointer, &PicturePointer::pressed, this, handled(&TForm1::Image1MouseDown));
         connect(mPointer, &PicturePointer::released, this, handled(&TForm1::Image1MouseUp));
+        // A right press anywhere must leave the pointer free for the
+        // picture, so the controls' menus wait for the release.
+        new ContextMenuOnRelease(this, this);
     }
 
     mErrors.run([this] { FormShow(); });

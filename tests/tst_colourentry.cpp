@@ -235,6 +235,9 @@ void TestColourEntry::applicationTitle_data()
     QTest::newRow("cut at the first dot") << QStringLiteral("/a.b/Colour.Tool.bin") << QStringLiteral("Colour");
     QTest::newRow("mixed case") << QStringLiteral("/x/MyProbe") << QStringLiteral("Myprobe");
     QTest::newRow("no folder") << QStringLiteral("probe2") << QStringLiteral("probe2");
+    // Everything from the first dot on goes, even when the name starts with it.
+    QTest::newRow("name starting with a dot") << QStringLiteral("/usr/bin/.tintovar") << QString();
+    QTest::newRow("dot first, another later") << QStringLiteral("/x/.Probe.bin") << QString();
 }
 
 void TestColourEntry::applicationTitle()

@@ -11,12 +11,14 @@
 #include "errordisplay.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -36,6 +38,18 @@ struct SeenBox
     // All that the box lets a reader see of its text, scrolled or not.
     QString readableText;
     bool okOnScreen = false;
+
+    // The scrolling view that stands in for the label when the message does
+    // not fit there, as the user and a screen reader meet it.
+    bool inView = false;
+    bool viewInPlace = false; // whole inside the box, clear of its icon and its button
+    bool viewScrolls = false; // it shows a vertical scroll bar
+    bool lastLineAtOpen = false; // the message's last line is in sight as the box opens
+    bool lastLineScrolledTo = false; // ...once the user has scrolled to the end
+    QString viewAfterTyping; // its text after the user clicked into it and typed
+    QString readerName; // what a screen reader calls it
+    bool readerHearsReadOnly = false;
+    bool readerReachesIt = false; // it is one of the box's accessible children
 };
 
 // Watches for the next modal box, notes what it shows once it is on screen and
@@ -86,6 +100,8 @@ private:
             QAbstractButton *ok = box->button(QMessageBox::Ok);
             this->box.okOnScreen
                 = ok && ok->isVisible() && screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+            if (auto *view = box->findChild<QPlainTextEdit *>(); view && view->isVisible())
+                meetView(*box, *view);
         }
         if (mDeadline.elapsed() > mTimeoutMs) {
             box->reject(); // Enter did not close it; never hang
@@ -119,12 +135,75 @@ private:
         return view->toPlainText();
     }
 
+    // Reads the view as the user and a screen reader do: scrolls to the end,
+    // asks for its name and state, clicks into it and types.
+    void meetView(QMessageBox &box, QPlainTextEdit &view)
+    {
+        SeenBox &seen = this->box;
+        seen.inView = true;
+        // Where it stands: whole inside the box, over none of the box's other
+        // labels (the icon) and buttons.
+        const auto placeOf
+            = [&box](const QWidget &widget) { return QRect(widget.mapTo(&box, QPoint(0, 0)), widget.size()); };
+        seen.viewInPlace = box.rect().contains(placeOf(view));
+        for (const QWidget *other : box.findChildren<QWidget *>()) {
+            const bool labelOrButton
+                = qobject_cast<const QLabel *>(other) || qobject_cast<const QAbstractButton *>(other);
+            if (labelOrButton && other->isVisible() && placeOf(*other).intersects(placeOf(view)))
+                seen.viewInPlace = false;
+        }
+        QScrollBar *bar = view.verticalScrollBar();
+        seen.viewScrolls = bar->isVisible();
+        seen.lastLineAtOpen = lastLineInSight(view);
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        seen.lastLineScrolledTo = lastLineInSight(view);
+
+        if (QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&view)) {
+            seen.readerName = reader->text(QAccessible::Name);
+            seen.readerHearsReadOnly = reader->state().readOnly;
+        }
+        if (QAccessibleInterface *boxReader = QAccessible::queryAccessibleInterface(&box)) {
+            for (int i = 0; i < boxReader->childCount(); ++i)
+                if (QAccessibleInterface *child = boxReader->child(i); child && child->object() == &view)
+                    seen.readerReachesIt = true;
+        }
+
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, view.viewport()->rect().center());
+        QTest::keyClicks(&view, QStringLiteral("abc"));
+        QTest::keyClick(&view, Qt::Key_Backspace);
+        QTest::keyClick(&view, Qt::Key_Delete);
+        seen.viewAfterTyping = view.toPlainText();
+    }
+
+    // Whether the line that ends the view's text lies whole in its visible area.
+    static bool lastLineInSight(const QPlainTextEdit &view)
+    {
+        QTextCursor end(view.document());
+        end.movePosition(QTextCursor::End);
+        return view.viewport()->rect().contains(view.cursorRect(end));
+    }
+
     QWidget *mOwner;
     Close mClose;
     QTimer mPoll;
     QElapsedTimer mDeadline;
     int mTimeoutMs;
 };
+
+// Where `seen` first differs from `expected`, in a few words; empty if it does not.
+QString firstDifference(const QString &seen, const QString &expected)
+{
+    qsizetype at = 0;
+    while (at < seen.size() && at < expected.size() && seen[at] == expected[at])
+        ++at;
+    if (at == seen.size() && at == expected.size())
+        return {};
+    return QStringLiteral("%1 characters where %2 were expected; from character %3 it reads \"%4\" for \"%5\"")
+        .arg(seen.size())
+        .arg(expected.size())
+        .arg(at)
+        .arg(seen.mid(at, 12), expected.mid(at, 12));
+}
 
 // Shows `form` and gives the colour field the focus with its whole text
 // selected, as a user about to type over it; null if the window never showed.
@@ -204,25 +283,37 @@ void TestErrorBoxX11::longTextStaysReadable_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("kept"); // what the field holds after the paste
+    // Whether the message is too tall for the box on this screen (1280 × 1024),
+    // so that the view shows part of it and scrolls.
+    QTest::addColumn<bool>("scrolls");
 
     // The field holds at most 32,767 characters; a longer paste is cut there.
     const QString digits(40000, u'7');
-    QTest::newRow("longest text the field accepts, one unbroken word") << digits << digits.left(32767);
+    QTest::newRow("longest text the field accepts, one unbroken word") << digits << digits.left(32767) << true;
     QString hostile;
     for (int i = 0; hostile.size() < 32767; ++i)
         hostile += (i % 7 == 0 ? QStringLiteral("   ") : QStringLiteral("-$0x\u0661\uFF19\t+"));
     hostile.truncate(32767);
-    QTest::newRow("longest text of blanks, signs, prefixes and other scripts") << hostile << hostile;
+    QTest::newRow("longest text of blanks, signs, prefixes and other scripts") << hostile << hostile << true;
     const QString word(400, u'x');
-    QTest::newRow("one word wider than the box") << word << word;
+    QTest::newRow("one word wider than the box") << word << word << false;
+    // About 30 lines, 430 of the 512 pixels the box may give it: an error in
+    // each line's height would add up to a hidden last line or a needless
+    // scroll bar here.
+    const QString tall(2000, u'x');
+    QTest::newRow("one word wrapped to most of the box's height") << tall << tall << false;
 }
 
 // However long the rejected text, the box shows the whole message, stays on
-// the screen with its OK button, and the program goes on afterwards.
+// the screen with its OK button, and the program goes on afterwards. The
+// message stands in a scrolling view that the user can read to its last line
+// but not edit, with a name a screen reader speaks; it scrolls only when the
+// message is taller than the box may be.
 void TestErrorBoxX11::longTextStaysReadable()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, kept);
+    QFETCH(bool, scrolls);
 
     TForm1 form;
     QLineEdit *field = showForTyping(form);
@@ -240,6 +331,17 @@ void TestErrorBoxX11::longTextStaysReadable()
     QVERIFY(closer.box.fitsScreen);
     QVERIFY(closer.box.okOnScreen);
     QVERIFY(!QApplication::activeModalWidget()); // the OK button closed it
+
+    QVERIFY(closer.box.inView);
+    QVERIFY(closer.box.viewInPlace);
+    QCOMPARE(closer.box.viewScrolls, scrolls);
+    QCOMPARE(closer.box.lastLineAtOpen, !scrolls);
+    QVERIFY(closer.box.lastLineScrolledTo);
+    const QString typedOver = firstDifference(closer.box.viewAfterTyping, message);
+    QVERIFY2(typedOver.isEmpty(), qPrintable(QStringLiteral("typing into the view changed it: ") + typedOver));
+    QCOMPARE(closer.box.readerName, QStringLiteral("Message"));
+    QVERIFY(closer.box.readerHearsReadOnly);
+    QVERIFY(closer.box.readerReachesIt);
 
     // Responsive: a move over the picture is probed at once.
     QTest::mouseMove(form.windowHandle(), PictureOrigin + QPoint(62, 101));

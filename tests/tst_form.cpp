@@ -19,6 +19,21 @@
 
 #include <memory>
 
+namespace {
+
+// Counts the events of each type that reach the object it watches.
+struct EventCounter : QObject
+{
+    QHash<QEvent::Type, int> seen;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        ++seen[event->type()];
+        return false;
+    }
+};
+
+} // namespace
+
 class TestForm : public QObject
 {
     Q_OBJECT
@@ -438,16 +453,28 @@ void TestForm::captureTakenAway()
 {
     QFETCH(bool, modal);
 
-    auto shown = showForm();
-    QVERIFY(shown);
+    auto shown = std::make_unique<ShownForm>();
+    // The native window made before the form is shown, and watched from then
+    // on: the picture's watcher, installed when the form is first shown, sees
+    // the window's events before this one, which sees what it passes on.
+    shown->form->winId();
+    EventCounter window;
+    shown->window()->installEventFilter(&window);
+    EventCounter form;
+    shown->form->installEventFilter(&form);
+    shown->form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown->form.get()));
     shown->form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
     auto *pointer = shown->pointer();
+    QVERIFY(pointer);
     QSignalSpy releases(pointer, &PicturePointer::released);
 
     shown->press({ 20, 20 });
     QCOMPARE(pointer->capture().holder(), PointerCapture::Holder::Picture);
 
+    window.seen.clear();
+    form.seen.clear();
     QDialog other(modal ? shown->form.get() : nullptr);
     other.setModal(modal);
     other.show();
@@ -457,6 +484,12 @@ void TestForm::captureTakenAway()
     QCOMPARE(releases.count(), 1);
     QCOMPARE(releases.at(0), (QList<QVariant> { -1, -1 }));
     QCOMPARE(pointer->capture().holder(), PointerCapture::Holder::None);
+    // The watcher only looks: the event that told of the loss still reaches
+    // the window (the modal box blocks it, or the other window took the focus
+    // from it), and Qt's own handling of it goes on, which tells the form
+    // that the modal box blocks it.
+    QCOMPARE(window.seen.value(modal ? QEvent::WindowBlocked : QEvent::FocusOut), 1);
+    QCOMPARE(form.seen.value(QEvent::WindowBlocked), modal ? 1 : 0);
     other.close();
 
     // Afterwards the picture is told of moves over it only.

@@ -101,6 +101,9 @@ void TestMarking::drag_data()
         << Qt::RightButton << QPoint(30, 40) << QPoint(600, 300) << QStringList { {}, {}, {}, {} };
     QTest::newRow("middle, released over the picture")
         << Qt::MiddleButton << QPoint(1, 2) << QPoint(447, 225) << numbers({ 1, 2, 447, 225 });
+    // Only the left, right and middle buttons mark points.
+    QTest::newRow("back button, released over the picture")
+        << Qt::BackButton << QPoint(30, 40) << QPoint(60, 70) << QStringList { {}, {}, {}, {} };
 }
 
 void TestMarking::drag()

@@ -67,6 +67,13 @@ void TestSurfaces::colourRule_data()
     QTest::newRow("-248 names entry 8, window text")
         << -248 << palette.color(QPalette::Active, QPalette::WindowText).rgb();
     QTest::newRow("desktop background has no counterpart") << qint32(0xFF000001) << qRgb(0, 0, 0);
+    // The ends of the scheme's numbers: a typed -225 (low byte 31) must not
+    // read past the last entry.
+    QTest::newRow("menu bar (-16777186), the last entry")
+        << qint32(0xFF00001E) << palette.color(QPalette::Active, QPalette::Window).rgb();
+    QTest::newRow("-225 names entry 31, one past the last: black") << -225 << qRgb(0, 0, 0);
+    QTest::newRow("scroll bar track (-16777216), the first entry")
+        << qint32(0xFF000000) << palette.color(QPalette::Active, QPalette::Button).rgb();
     QTest::newRow("above 16777215 keeps its low bytes") << qint32(0x01123456) << qRgb(0x56, 0x34, 0x12);
     QTest::newRow("largest integer") << qint32(0x7FFFFFFF) << qRgb(255, 255, 255);
 }

@@ -1,6 +1,7 @@
 // The copy sweep on the real form, with the pause at zero: what it leaves in
 // the target, the log and the fields, what the screen shows while it runs,
-// and input that arrives meanwhile.
+// and input that arrives meanwhile. CTest runs the screen's check a second
+// time on a screen of twice the density (tst_sweep_highdpi).
 
 #include "shownform.h"
 
@@ -35,13 +36,21 @@ QString line(const ShownForm &shown, int number)
     return memo(shown)->document()->findBlockByNumber(number - 1).text();
 }
 
-// What the window shows on screen at `area` (in the window's coordinates).
+// What the window shows on screen at `area` (in the window's logical
+// coordinates). On the offscreen platform the screen is the window's backing
+// store; it is read directly, as the platform's own grab covers only a part of
+// the window on a screen of more than one device pixel per logical pixel.
 QImage onScreen(const ShownForm &shown, const QRect &area)
 {
-    return shown.form->screen()
-        ->grabWindow(shown.form->winId(), area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    const QPaintDevice *device = shown.form->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return {};
+    const auto *screen = static_cast<const QImage *>(device);
+    const qreal ratio = screen->devicePixelRatio();
+    QImage shownThere
+        = screen->copy(QRect(area.topLeft() * ratio, area.size() * ratio)).convertToFormat(QImage::Format_RGB32);
+    shownThere.setDevicePixelRatio(ratio);
+    return shownThere;
 }
 
 // What a repaint of `area` paints now.

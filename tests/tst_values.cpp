@@ -153,16 +153,27 @@ void TestValues::parseInteger()
     QFETCH(bool, valid);
     QFETCH(qint32, value);
 
-    const std::u16string_view view(reinterpret_cast<const char16_t *>(text.constData()), text.size());
-    try {
-        const qint32 read = ParseInteger(view);
-        QVERIFY2(valid, qPrintable(QStringLiteral("read as %1").arg(read)));
-        QCOMPARE(read, value);
-    } catch (const ConversionError &error) {
-        QVERIFY2(!valid, "rejected");
-        // The text is quoted as it was given, blanks and all.
-        QCOMPARE(QString::fromStdU16String(error.message()),
-            u'\'' + text + QStringLiteral("' is not a valid integer value"));
+    // What a text reads as, or the message it is rejected with.
+    const auto outcome = [](std::u16string_view view) {
+        try {
+            return QStringLiteral("read as %1").arg(ParseInteger(view));
+        } catch (const ConversionError &error) {
+            return QString::fromStdU16String(error.message());
+        }
+    };
+    // Rejected, the text is quoted as it was given, blanks and all.
+    const QString expected = valid ? QStringLiteral("read as %1").arg(value)
+                                   : u'\'' + text + QStringLiteral("' is not a valid integer value");
+
+    // The text alone, then as the start of longer buffers: a field's text
+    // reaches ParseInteger as a view, which need not end where the characters
+    // in memory do, and nothing after its end may count (one read past it
+    // would take blanks followed by a blank for a number).
+    for (const QString &after : { QString(), QStringLiteral(" 7"), QStringLiteral("7"), QStringLiteral("x7") }) {
+        const QString buffer = text + after;
+        const std::u16string_view view(reinterpret_cast<const char16_t *>(buffer.constData()), text.size());
+        const QString followedBy = QStringLiteral("followed by \"%1\": ").arg(after);
+        QCOMPARE(followedBy + outcome(view), followedBy + expected);
     }
 }
 
