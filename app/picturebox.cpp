@@ -54,16 +54,22 @@ void drawOnGrid(QPainter &painter, const QWidget &widget, const QImage &picture,
     for (int i = 0; i < device.width(); ++i)
         columns[static_cast<std::size_t>(i)]
             = std::clamp(grid.logicalPixel(device.left() + i) - inWindow.x(), drawn.left(), drawn.right());
+    // Built row by row from the picture's bytes; rows of device pixels that
+    // show the same picture row are copies of the one before.
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
     QImage block(device.size(), QImage::Format_RGB32);
+    constexpr std::size_t PixelBytes = 4;
     int previousRow = -1;
     for (int j = 0; j < device.height(); ++j) {
         const int row = std::clamp(grid.logicalPixel(device.top() + j) - inWindow.y(), drawn.top(), drawn.bottom());
+        uchar *to = block.scanLine(j);
         if (row == previousRow) {
-            std::memcpy(block.scanLine(j), block.constScanLine(j - 1), static_cast<std::size_t>(block.bytesPerLine()));
+            std::memcpy(to, block.constScanLine(j - 1), static_cast<std::size_t>(block.bytesPerLine()));
             continue;
         }
-        for (int i = 0; i < device.width(); ++i)
-            block.setPixel(i, j, picture.pixel(columns[static_cast<std::size_t>(i)], row));
+        const uchar *from = source.constScanLine(row);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            std::memcpy(to + i * PixelBytes, from + static_cast<std::size_t>(columns[i]) * PixelBytes, PixelBytes);
         previousRow = row;
     }
     // Drawn at the device's own resolution, so Qt only copies it.
