@@ -22,7 +22,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -266,6 +265,10 @@ inline QString checkLine(ShownForm &shown, const Line &line, const ScreenReader 
     // The device line: found on the screen, across the middle of the picture.
     const QPoint middle = (PictureOrigin + QPoint(Columns / 2, Rows / 2)) * ratio;
     const int middleAlong = line.orientation == Qt::Horizontal ? middle.x() : middle.y();
+    if (middleAlong >= view.length())
+        return QStringLiteral("the screen shows a window of %1 × %2 device pixels, too small for the picture")
+            .arg(before.width())
+            .arg(before.height());
     std::optional<int> across;
     for (int a = 0; a < view.breadth(); ++a) {
         const std::optional<QPoint> shownPixel = codedPixel(view.pixel(middleAlong, a));
@@ -345,7 +348,7 @@ inline QString checkLine(ShownForm &shown, const Line &line, const ScreenReader 
     // pixel wider and 69 taller than the picture), then the window.
     const QImage lower = repainted.copy(area);
     const Oriented lowerView { lower, line.orientation };
-    const auto lowerFault = [&](int a, const QString &what) {
+    const auto lowerFault = [&](int a, const QString &what) -> QString {
         return line.name() + QStringLiteral(", in the lower picture at ") + at(lowerView.point(0, a) + area.topLeft())
             + QStringLiteral(": ") + what;
     };

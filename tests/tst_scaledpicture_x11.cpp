@@ -60,7 +60,6 @@ void TestScaledPictureX11::lineProbesWhatIsDrawn()
 int main(int argc, char *argv[])
 {
     PrepareApplication();
-    DevicePixels::keepEveryMove();
     QApplication application(argc, argv);
     TestScaledPictureX11 test;
     return QTest::qExec(&test, argc, argv);

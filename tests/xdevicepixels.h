@@ -4,32 +4,24 @@
 // devicepixels.h: the window read back from the server, and real pointer
 // moves sent through the server with xdotool.
 //
-// xdotool takes a whole line of moves in one run, each followed by a round
-// trip to the server so that the server delivers every move on its own
-// instead of merging a burst of them. Qt merges moves that queue up faster
-// than the program handles them; the test turns that off (see
-// keepEveryMove()), and moves that still never arrived are sent again.
+// One xdotool runs for a whole line of moves, taking them one at a time on
+// its input, and each move is sent only once the program has handled the one
+// before. Sent in a burst, the server merges moves that queue up while the
+// program is busy (a full repaint of the lower picture, say), and the program
+// would never see some device pixels.
 
 #include "devicepixels.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
-#include <map>
 
 namespace DevicePixels {
-
-// Qt merges pointer moves that queue up while the program is busy, which is
-// right for a user and wrong for a test that wants the program's answer to
-// every device pixel. The merging changes nothing else. Call before the
-// application object is made.
-inline void keepEveryMove()
-{
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-}
 
 // Runs xdotool; returns what it printed, or nothing when it failed.
 inline std::optional<QString> xdotool(const QStringList &arguments)
@@ -73,6 +65,7 @@ inline QImage serverScreen(const ShownForm &shown)
 
 // Moves the pointer over each device pixel of `path` (the form's window's
 // device pixels) through the X server, and tells what the probe did for each.
+// Buttons pressed before stay held: a drag goes on through the moves.
 class ServerPointer
 {
 public:
@@ -83,53 +76,44 @@ public:
 
     std::vector<Reading> move(const std::vector<QPoint> &path)
     {
-        QWindow *window = mShown.window();
         const std::optional<QPoint> origin = windowOrigin(mShown.form->winId());
         if (!origin)
             return {};
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), { QStringLiteral("-") });
+        if (!xdotool.waitForStarted())
+            return {};
         Arrivals arrivals(mShown);
-        window->installEventFilter(&arrivals);
+        mShown.window()->installEventFilter(&arrivals);
+        // Wakes the wait below now and then, should a move never arrive.
+        QTimer heartbeat;
+        heartbeat.start(20);
 
-        std::vector<QPoint> missing = path;
-        for (int round = 0; round < 10 && !missing.empty(); ++round) {
-            // From off the window: a move to where the pointer already is
-            // would not be a move.
-            QStringList arguments { QStringLiteral("mousemove"), QString::number(origin->x() - 1),
-                QString::number(origin->y() - 1) };
-            for (QPoint device : missing) {
-                arguments << QStringLiteral("mousemove") << QString::number(origin->x() + device.x())
-                          << QString::number(origin->y() + device.y()) << QStringLiteral("getmouselocation");
-            }
-            QProcess xdotool;
-            xdotool.setStandardOutputFile(QProcess::nullDevice());
-            // The moves are handled as they come, while xdotool sends them.
-            QEventLoop loop;
-            QObject::connect(&xdotool, &QProcess::finished, &loop, &QEventLoop::quit);
-            QObject::connect(&xdotool, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-            xdotool.start(QStringLiteral("xdotool"), arguments);
-            loop.exec();
-            if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
-                return {};
-            arrivals.settle();
-            std::vector<QPoint> stillMissing;
-            for (QPoint device : missing)
-                if (!arrivals.readings.contains(device))
-                    stillMissing.push_back(device);
-            missing = std::move(stillMissing);
-        }
-        window->removeEventFilter(&arrivals);
-
+        const auto send = [&](QPoint device) {
+            const QPoint at = *origin + device;
+            xdotool.write(QStringLiteral("mousemove %1 %2\n").arg(at.x()).arg(at.y()).toLatin1());
+        };
+        // First off the window: a move to where the pointer already is would
+        // not be a move.
+        send(QPoint(-1, -1));
         std::vector<Reading> readings;
         for (QPoint device : path) {
-            const auto reading = arrivals.readings.find(device);
-            readings.push_back(reading == arrivals.readings.end() ? Reading {} : reading->second);
+            send(device);
+            QElapsedTimer clock;
+            clock.start();
+            while (arrivals.last() != device && clock.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            readings.push_back(arrivals.last() == device ? arrivals.take() : Reading {});
         }
+        xdotool.closeWriteChannel();
+        xdotool.waitForFinished();
+        mShown.window()->removeEventFilter(&arrivals);
         return readings;
     }
 
 private:
-    // Sees each move arrive at the window, before the picture's handlers, and
-    // keeps what the probe did for it, by the device pixel it arrived at.
+    // Sees each move arrive at the window, before the picture's handlers run
+    // for it, and where it arrived.
     class Arrivals : public QObject
     {
     public:
@@ -139,51 +123,28 @@ private:
         {
         }
 
-        // Waits until the moves sent have all been handled.
-        void settle()
-        {
-            int quiet = 0;
-            while (quiet < 5) {
-                const int before = mArrived;
-                QCoreApplication::processEvents();
-                QTest::qWait(10);
-                quiet = mArrived == before ? quiet + 1 : 0;
-            }
-            finish();
-        }
-
-        std::map<QPoint, Reading, bool (*)(QPoint, QPoint)> readings { [](QPoint a, QPoint b) {
-            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-        } };
+        std::optional<QPoint> last() const { return mLast; }
+        // What the probe did for the moves since the last call.
+        Reading take() { return mRecorder.take(); }
 
     protected:
         bool eventFilter(QObject *, QEvent *event) override
         {
             if (event->type() == QEvent::MouseMove) {
-                finish();
                 // The pointer is at a whole X pixel; the window's coordinates
                 // are that divided by the window's scale.
                 const QPointF local = static_cast<QMouseEvent *>(event)->position();
                 const qreal ratio = mShown.window()->devicePixelRatio();
-                mCurrent = QPoint(qRound(local.x() * ratio), qRound(local.y() * ratio));
-                ++mArrived;
+                mLast = QPoint(qRound(local.x() * ratio), qRound(local.y() * ratio));
+                mRecorder.take();
             }
             return false;
         }
 
     private:
-        // What the probe did for the move before the one now arriving.
-        void finish()
-        {
-            if (mCurrent)
-                readings[*mCurrent] = mRecorder.take();
-            mCurrent.reset();
-        }
-
         const ShownForm &mShown;
         ProbeRecorder mRecorder;
-        std::optional<QPoint> mCurrent;
-        int mArrived = 0;
+        std::optional<QPoint> mLast;
     };
 
     ShownForm &mShown;
