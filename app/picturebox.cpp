@@ -3,6 +3,121 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Far-off points (a drag far beyond the window) saturate here, so that the
+// conversions to int stay defined.
+constexpr double Far = 1.0e9;
+
+int toInt(double value)
+{
+    return static_cast<int>(std::clamp(value, -Far, Far));
+}
+
+// Draws `area` (logical pixels of `widget`, inside `picture`) of a picture that
+// `widget` shows one picture pixel to one logical pixel from its top-left
+// corner, on the window's device grid: every device pixel gets the picture
+// pixel that its logical pixel is.
+void drawOnGrid(QPainter &painter, const QWidget &widget, const QImage &picture, const QRect &area)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (ratio == 1.0 || toDevice.type() > QTransform::TxScale) {
+        painter.drawImage(area, picture, area);
+        return;
+    }
+    const DeviceGrid grid(ratio);
+    // The widget's place in the window, in logical pixels, and where its
+    // top-left corner lands on the device being painted (the window's backing
+    // store, or a grab of the widget alone).
+    const QPoint inWindow = widget.mapTo(widget.window(), QPoint(0, 0));
+    const QPoint deviceCorner(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QPoint windowCorner(grid.edge(inWindow.x()), grid.edge(inWindow.y()));
+    const QPoint shift = deviceCorner - windowCorner; // window device pixels to painted ones
+
+    // One more logical pixel all round: Qt's clip may take a device pixel of
+    // a neighbour, and the picture is right for it too.
+    const QRect drawn = area.adjusted(-1, -1, 1, 1) & picture.rect();
+    if (drawn.isEmpty())
+        return;
+    const QRect device(QPoint(grid.edge(inWindow.x() + drawn.left()), grid.edge(inWindow.y() + drawn.top())),
+        QPoint(grid.edge(inWindow.x() + drawn.right() + 1) - 1, grid.edge(inWindow.y() + drawn.bottom() + 1) - 1));
+    if (device.isEmpty())
+        return;
+
+    std::vector<int> columns(static_cast<std::size_t>(device.width()));
+    for (int i = 0; i < device.width(); ++i)
+        columns[static_cast<std::size_t>(i)]
+            = std::clamp(grid.logicalPixel(device.left() + i) - inWindow.x(), drawn.left(), drawn.right());
+    // Built row by row from the picture's bytes; rows of device pixels that
+    // show the same picture row are copies of the one before.
+    const QImage source = picture.convertToFormat(QImage::Format_RGB32);
+    QImage block(device.size(), QImage::Format_RGB32);
+    constexpr std::size_t PixelBytes = 4;
+    int previousRow = -1;
+    for (int j = 0; j < device.height(); ++j) {
+        const int row = std::clamp(grid.logicalPixel(device.top() + j) - inWindow.y(), drawn.top(), drawn.bottom());
+        uchar *to = block.scanLine(j);
+        if (row == previousRow) {
+            std::memcpy(to, block.constScanLine(j - 1), static_cast<std::size_t>(block.bytesPerLine()));
+            continue;
+        }
+        const uchar *from = source.constScanLine(row);
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            std::memcpy(to + i * PixelBytes, from + static_cast<std::size_t>(columns[i]) * PixelBytes, PixelBytes);
+        previousRow = row;
+    }
+    // Drawn at the device's own resolution, so Qt only copies it.
+    block.setDevicePixelRatio(ratio);
+    const QPointF target = toDevice.inverted().map(QPointF(device.topLeft() + shift));
+    painter.drawImage(target, block);
+}
+
+} // namespace
+
+namespace {
+
+// Logical edge X lands on device position X × ratio, rounded to the nearest
+// whole device pixel with halves upward, as Qt rounds a widget's edges.
+double edgeOf(double logical, double ratio)
+{
+    return std::floor(logical * ratio + 0.5);
+}
+
+} // namespace
+
+int DeviceGrid::edge(int logical) const
+{
+    return toInt(edgeOf(logical, mRatio));
+}
+
+int DeviceGrid::logicalPixel(int device) const
+{
+    // The last logical pixel whose leading edge is at or before the device
+    // pixel: the one whose span holds the device pixel's centre, the lower
+    // one where the centre is on an edge. The division can land a hair to
+    // either side of an edge, so the edges themselves decide.
+    double logical = std::ceil((device + 0.5) / mRatio) - 1.0;
+    if (edgeOf(logical + 1.0, mRatio) <= device)
+        logical += 1.0;
+    else if (edgeOf(logical, mRatio) > device)
+        logical -= 1.0;
+    return toInt(logical);
+}
+
+int DeviceGrid::devicePixelAt(qreal position, qreal windowRatio)
+{
+    // The device position comes back from the division with a rounding error
+    // far below a millionth of a pixel; fractions of a device pixel that the
+    // platform reports (from 1/256 up) are kept.
+    return toInt(std::floor(position * windowRatio + 1.0e-7));
+}
+
 SourcePicture::SourcePicture(QWidget *parent)
     : QWidget(parent)
 {
@@ -20,10 +135,11 @@ void SourcePicture::setPicture(QByteArrayView bitmapFile)
 void SourcePicture::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    // No smooth transform: on a screen of device pixel ratio 2 every picture
-    // pixel becomes an exact 2 × 2 block.
+    // No smoothing at any ratio: at 2 every picture pixel is an exact 2 × 2
+    // block of device pixels, at 1.25 a block of 1 or 2 by 1 or 2.
     const QRect area = event->rect() & mSurface.image().rect();
-    painter.drawImage(area, mSurface.image(), area);
+    if (!area.isEmpty())
+        drawOnGrid(painter, *this, mSurface.image(), area);
 }
 
 TargetPicture::TargetPicture(QWidget *parent)
@@ -48,9 +164,11 @@ void TargetPicture::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     const QImage &image = mSurface.image();
-    if (showsOneToOne()) {
-        // One picture pixel to one logical pixel: copy just the damaged area.
-        painter.drawImage(event->rect(), image, event->rect());
+    if (image.size() == size()) {
+        // One picture pixel to one logical pixel: draw just the damaged area.
+        const QRect area = event->rect() & image.rect();
+        if (!area.isEmpty())
+            drawOnGrid(painter, *this, image, area);
     } else {
         painter.drawImage(rect(), image);
     }

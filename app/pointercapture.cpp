@@ -1,5 +1,7 @@
 #include "pointercapture.h"
 
+#include "picturebox.h"
+
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -106,9 +108,15 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
     }
 
     const auto *mouse = static_cast<QMouseEvent *>(event);
-    // The window's coordinates are those of the top-level widget it shows.
-    const QPointF local = mouse->position() - QPointF(mPicture->mapTo(mPicture->window(), QPoint(0, 0)));
-    const QPoint pixel(pixelOf(local.x()), pixelOf(local.y()));
+    // The pixel under the pointer, read on the device grid that the picture
+    // is drawn on (picturebox.h), so that at a fractional scale it is the
+    // pixel drawn where the pointer is, not a neighbour. The window's
+    // coordinates are those of the top-level widget it shows.
+    const DeviceGrid grid(mPicture->devicePixelRatio());
+    const qreal windowRatio = mWindow->devicePixelRatio();
+    const QPoint origin = mPicture->mapTo(mPicture->window(), QPoint(0, 0));
+    const QPoint pixel(grid.logicalPixelAt(mouse->position().x(), windowRatio) - origin.x(),
+        grid.logicalPixelAt(mouse->position().y(), windowRatio) - origin.y());
     const bool over = mPicture->isVisible() && mPicture->rect().contains(pixel);
     const int X = static_cast<std::int16_t>(pixel.x());
     const int Y = static_cast<std::int16_t>(pixel.y());

@@ -12,6 +12,7 @@
 #include "probe.h"
 
 #include <QFont>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -120,14 +121,50 @@ void TForm1::showEvent(QShowEvent *event)
     }
 }
 
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The layout is fixed in logical pixels. Moved onto a monitor of another
+    // scale, an X11 window keeps its size in the display's pixels, so its
+    // logical size changes: it is put back. The size limits go to the window
+    // system in the display's pixels, so they are given again at the new
+    // scale first.
+    const QSize fixed = minimumSize();
+    if (event->size() == fixed || fixed != maximumSize())
+        return;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setFixedSize(fixed);
+}
+
 void TForm1::placeOnDesktop()
 {
     // Centred on the whole desktop, all monitors together, measured from the
-    // desktop's size alone; never above or left of the origin.
+    // desktop's size alone; never above or left of the origin. Worked out in
+    // the display's own pixels, as the desktop is laid out: with monitors of
+    // different scales, logical sizes mix scales. (A screen's geometry has
+    // its top-left corner in the display's pixels and its size in its own
+    // logical pixels.)
     const QScreen *where = screen();
     if (!where)
         return;
-    const QSize desktop = where->virtualSize();
-    const QSize outer = frameGeometry().size();
-    move(std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
+    const auto inDisplayPixels = [](const QScreen *each) {
+        return QRect(each->geometry().topLeft(), each->geometry().size() * each->devicePixelRatio());
+    };
+    QRect desktop;
+    for (const QScreen *each : where->virtualSiblings())
+        desktop |= inDisplayPixels(each);
+    const QSize outer = frameGeometry().size() * where->devicePixelRatio();
+    const QPoint place(
+        std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
+
+    // Back to logical pixels on the screen that holds that point. A logical
+    // position is whole, so at a fractional scale the window may land a
+    // display pixel off the exact centre.
+    const QScreen *holder = where;
+    for (const QScreen *each : where->virtualSiblings())
+        if (inDisplayPixels(each).contains(place))
+            holder = each;
+    const QPoint corner = holder->geometry().topLeft();
+    move((QPointF(corner) + QPointF(place - corner) / holder->devicePixelRatio()).toPoint());
 }

@@ -1,0 +1,145 @@
+// The pixel under the pointer is the pixel drawn there, at the display scale
+// the test is run at (QT_SCALE_FACTOR; CTest runs it at 1, 1.25, 1.5, 1.75,
+// 2, 2.5 and 3): along whole device rows and columns through the picture,
+// every device pixel shows a picture pixel sharp, the probe for a pointer over
+// it reports that pixel and its colour, and the probe's copy is drawn in the
+// lower picture where a whole repaint draws it. See devicepixels.h.
+//
+// The pointer is sent to the window as the X11 platform sends it: the device
+// position divided by the window's scale. The screen is the window's backing
+// store, which is what the offscreen platform shows.
+
+#include "devicepixels.h"
+
+#include <QApplication>
+#include <QBackingStore>
+
+class TestScaledPicture : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void lineProbesWhatIsDrawn_data() { DevicePixels::addLines(); }
+    void lineProbesWhatIsDrawn();
+    void sweepCopiesWhereTheLowerPictureIsDrawn();
+
+private:
+    // The backing store as it stands, or once the window has caught up.
+    static QImage backingStoreOf(const ShownForm &shown);
+    static QImage screenOf(const ShownForm &shown);
+    int mTimestamp = 0;
+};
+
+QImage TestScaledPicture::screenOf(const ShownForm &shown)
+{
+    QCoreApplication::processEvents();
+    return backingStoreOf(shown);
+}
+
+QImage TestScaledPicture::backingStoreOf(const ShownForm &shown)
+{
+    const QPaintDevice *device = shown.form->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        return {};
+    // A copy: the backing store is painted over in place.
+    return static_cast<const QImage *>(device)->copy().convertToFormat(QImage::Format_RGB32);
+}
+
+void TestScaledPicture::initTestCase()
+{
+    // The scale CTest asks for, and nothing of the caller's on top of it.
+    qInfo("device pixel ratio %g", qApp->devicePixelRatio());
+    QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    // A blinking text cursor would repaint the focused field between reads.
+    QApplication::setCursorFlashTime(0);
+}
+
+void TestScaledPicture::lineProbesWhatIsDrawn()
+{
+    const DevicePixels::Line line = DevicePixels::fetchLine();
+    auto shown = DevicePixels::showCodedForm();
+    QVERIFY(shown);
+    QWindow *window = shown->window();
+
+    const auto readScreen = [&] { return screenOf(*shown); };
+    const auto move = [&](const std::vector<QPoint> &path) {
+        DevicePixels::ProbeRecorder recorder(*shown);
+        std::vector<DevicePixels::Reading> readings;
+        const qreal ratio = window->devicePixelRatio();
+        for (QPoint device : path) {
+            const QPointF local = QPointF(device) / ratio;
+            qt_handleMouseEvent(window, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                QEvent::MouseMove, Qt::NoModifier, ++mTimestamp);
+            // Each move's repaint before the next, as on a screen.
+            QCoreApplication::processEvents();
+            readings.push_back(recorder.take());
+        }
+        return readings;
+    };
+    const QString fault = DevicePixels::checkLine(*shown, line, readScreen, move);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY(shown->errors.isEmpty());
+}
+
+void TestScaledPicture::sweepCopiesWhereTheLowerPictureIsDrawn()
+{
+    // The copy sweep draws each copied pixel at once, itself, while it holds
+    // the event loop: what it leaves on the screen must be what a repaint of
+    // the lower picture draws. Checked after the whole first column and the
+    // start of the second; the sweep is then stopped.
+    struct Stop
+    {
+    };
+    constexpr int Copied = DevicePixels::Rows + 20;
+    auto shown = DevicePixels::showCodedForm();
+    QVERIFY(shown);
+    QImage swept;
+    QImage repainted;
+    int pixels = 0;
+    shown->form->setSweepPause([&] {
+        // Called after a pixel is written and before it is drawn: the
+        // screen shows the pixels before it.
+        if (++pixels <= Copied)
+            return;
+        // Read as it stands: the event loop would repaint what is pending.
+        swept = backingStoreOf(*shown);
+        shown->form->repaint();
+        repainted = screenOf(*shown);
+        throw Stop {};
+    });
+    try {
+        shown->form->Button1Click();
+        QFAIL("the sweep did not stop");
+    } catch (const Stop &) {
+    }
+    QCOMPARE(swept.size(), repainted.size());
+
+    // The last pixel written (column 1, row 20) is only in the repaint.
+    const QRgb pending = DevicePixels::codedColour({ 1, Copied - DevicePixels::Rows });
+    const qreal ratio = shown->window()->devicePixelRatio();
+    const QRect lower = QRect(DevicePixels::TargetPlace.topLeft() * ratio, DevicePixels::TargetPlace.size() * ratio)
+                            .adjusted(-2, -2, 2, 2)
+        & repainted.rect();
+    int copies = 0;
+    for (int y = lower.top(); y <= lower.bottom(); ++y) {
+        for (int x = lower.left(); x <= lower.right(); ++x) {
+            const QRgb should = repainted.pixel(x, y) & 0xFFFFFF;
+            if (should == (pending & 0xFFFFFF))
+                continue;
+            copies += DevicePixels::codedPixel(should) ? 1 : 0;
+            QVERIFY2((swept.pixel(x, y) & 0xFFFFFF) == should,
+                qPrintable(
+                    QStringLiteral("device (%1, %2) of the lower picture shows %3 during the sweep, %4 repainted")
+                        .arg(x)
+                        .arg(y)
+                        .arg(swept.pixel(x, y) & 0xFFFFFF, 6, 16, QChar(u'0'))
+                        .arg(should, 6, 16, QChar(u'0'))));
+        }
+    }
+    // The copies cover about ratio² device pixels each.
+    QVERIFY2(std::abs(copies - Copied * ratio * ratio) < Copied * ratio,
+        qPrintable(QStringLiteral("%1 device pixels of copies for %2 pixels").arg(copies).arg(Copied)));
+}
+
+QTEST_MAIN(TestScaledPicture)
+#include "tst_scaledpicture.moc"
