@@ -35,6 +35,28 @@
 
 namespace RealProgram {
 
+// The pixels of `image` whose colour, alpha aside, is `colour`.
+inline int countPixels(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+    return count;
+}
+
+// Asks `read` every 50 ms, at most `attempts` times, until what it returns
+// holds (converts to true); returns the last answer.
+template <typename Read> auto waitFor(Read read, int attempts)
+{
+    auto answer = read();
+    for (int attempt = 1; attempt < attempts && !answer; ++attempt) {
+        QTest::qWait(50);
+        answer = read();
+    }
+    return answer;
+}
+
 inline constexpr QPoint PictureOrigin(10, 0);
 inline constexpr QSize PictureSize(448, 226);
 inline constexpr QPoint TargetOrigin(240, 322);

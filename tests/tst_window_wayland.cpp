@@ -33,15 +33,6 @@ constexpr QRgb Black = 0x000000;
 // show the pen's exact colour; the edges are blended with the background.
 constexpr int MinimumCaptionPixels = 80;
 
-int countPixels(const QImage &image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
-    return count;
-}
-
 } // namespace
 
 class TestWindowWayland : public QObject
@@ -144,12 +135,12 @@ bool TestWindowWayland::waitForCaption(QRgb colour) const
     QImage caption;
     for (int attempt = 0; attempt < 200; ++attempt) {
         caption = mWindow.grab(FlagLabel);
-        if (countPixels(caption, colour) >= MinimumCaptionPixels)
+        if (RealProgram::countPixels(caption, colour) >= MinimumCaptionPixels)
             return true;
         QTest::qWait(50);
     }
     qWarning("the caption has %d pixels of %06x, at least %d expected; screenshot kept in %s",
-        countPixels(caption, colour), colour, MinimumCaptionPixels,
+        RealProgram::countPixels(caption, colour), colour, MinimumCaptionPixels,
         qPrintable(Window::keepScreenshot(QStringLiteral("caption"))));
     return false;
 }
@@ -288,12 +279,7 @@ void TestWindowWayland::badColourNumberShowsModalBox()
     // "1" and "12" are numbers; the box comes with the last key.
     Window::type(QStringLiteral("12x"));
 
-    std::optional<AtspiClient::Object> box;
-    for (int attempt = 0; attempt < 200 && !box; ++attempt) {
-        box = errorBox();
-        if (!box)
-            QTest::qWait(50);
-    }
+    const std::optional<AtspiClient::Object> box = RealProgram::waitFor([&] { return errorBox(); }, 200);
     if (!box)
         QFAIL(qPrintable(QStringLiteral("no error box appeared; screenshot kept in ")
             + Window::keepScreenshot(QStringLiteral("no-box"))));
@@ -311,12 +297,7 @@ void TestWindowWayland::badColourNumberShowsModalBox()
 
     // Enter presses the box's only button and closes it.
     Window::key(QStringLiteral("Return"));
-    bool closed = false;
-    for (int attempt = 0; attempt < 200 && !closed; ++attempt) {
-        closed = !errorBox();
-        if (!closed)
-            QTest::qWait(50);
-    }
+    const bool closed = RealProgram::waitFor([&] { return !errorBox(); }, 200);
     if (!closed)
         QFAIL(qPrintable(QStringLiteral("the box stayed open after Enter; screenshot kept in ")
             + Window::keepScreenshot(QStringLiteral("box-open"))));
@@ -347,12 +328,7 @@ void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
     Window::press(1);
     QTest::qWait(200);
     Window::type(QStringLiteral("x"));
-    std::optional<AtspiClient::Object> box;
-    for (int attempt = 0; attempt < 200 && !box; ++attempt) {
-        box = errorBox();
-        if (!box)
-            QTest::qWait(50);
-    }
+    const std::optional<AtspiClient::Object> box = RealProgram::waitFor([&] { return errorBox(); }, 200);
     QVERIFY2(box, "no error box appeared");
     // The drag ended once, at (-1, -1); the real release comes while the box
     // is up and reaches nothing.
@@ -360,12 +336,7 @@ void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
         { QStringLiteral("Release Y"), QStringLiteral("-1") } }));
     Window::release(1);
     Window::key(QStringLiteral("Return"));
-    bool closed = false;
-    for (int attempt = 0; attempt < 200 && !closed; ++attempt) {
-        closed = !errorBox();
-        if (!closed)
-            QTest::qWait(50);
-    }
+    const bool closed = RealProgram::waitFor([&] { return !errorBox(); }, 200);
     QVERIFY2(closed, "the box stayed open after Enter");
     QTest::qWait(200);
     QVERIFY(waitForFields({ { QStringLiteral("Press X"), QString::number(start.x()) },
@@ -391,12 +362,7 @@ void TestWindowWayland::copyImageFillsTheFirstColumn()
                 return false;
         return true;
     };
-    bool copied = false;
-    for (int attempt = 0; attempt < 400 && !copied; ++attempt) {
-        copied = firstColumnCopied();
-        if (!copied)
-            QTest::qWait(50);
-    }
+    const bool copied = RealProgram::waitFor([&] { return firstColumnCopied(); }, 400);
     if (!copied)
         QFAIL(qPrintable(QStringLiteral("the first column was not copied; screenshot kept in ")
             + Window::keepScreenshot(QStringLiteral("sweep"))));

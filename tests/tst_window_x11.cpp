@@ -14,6 +14,8 @@
 // program is found through TINTOVAR_EXECUTABLE, its desktop entry through
 // TINTOVAR_DESKTOP_ENTRY.
 
+#include "realprogram.h"
+
 #include "builtinpicture.h"
 #include "sourcesurface.h"
 
@@ -53,15 +55,6 @@ QString xdotool(const QStringList &arguments)
 QRgb rgbOf(ColourWord c)
 {
     return static_cast<QRgb>(ChannelRed(c) << 16 | ChannelGreen(c) << 8 | ChannelBlue(c));
-}
-
-int countPixels(const QImage &image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
-    return count;
 }
 
 } // namespace
@@ -205,15 +198,16 @@ bool TestWindowX11::waitForCaption(QRgb colour, QRgb previous) const
     QImage caption;
     for (int attempt = 0; attempt < 100; ++attempt) {
         caption = screenArea(FlagLabel);
-        if (countPixels(caption, colour) >= MinimumCaptionPixels && countPixels(caption, previous) == 0)
+        if (RealProgram::countPixels(caption, colour) >= MinimumCaptionPixels
+            && RealProgram::countPixels(caption, previous) == 0)
             return true;
         QTest::qWait(50);
     }
     const QString saved = keepScreenshot(QStringLiteral("caption"));
     qWarning("the caption has %d pixels of %06x (at least %d expected) and %d of the earlier %06x (none "
              "expected); screenshot kept in %s",
-        countPixels(caption, colour), colour, MinimumCaptionPixels, countPixels(caption, previous), previous,
-        qPrintable(saved));
+        RealProgram::countPixels(caption, colour), colour, MinimumCaptionPixels,
+        RealProgram::countPixels(caption, previous), previous, qPrintable(saved));
     return false;
 }
 
@@ -279,7 +273,7 @@ void TestWindowX11::nothingProbedBeforeTheFirstMove()
     QVERIFY(background != White);
     const QImage lower = screenArea(QRect(TargetOrigin, TargetSize));
     QCOMPARE(lower.size(), TargetSize);
-    const int other = lower.width() * lower.height() - countPixels(lower, background);
+    const int other = lower.width() * lower.height() - RealProgram::countPixels(lower, background);
     if (other != 0) {
         const QString saved = keepScreenshot(QStringLiteral("lower"));
         QFAIL(qPrintable(QStringLiteral("%1 pixels of the lower area are not the background; screenshot kept in %2")
