@@ -57,6 +57,22 @@ template <typename Read> auto waitFor(Read read, int attempts)
     return answer;
 }
 
+// Saves a picture of `window` (0: the whole screen) in the temporary folder,
+// named for the running test, its row and `what`; returns the file.
+inline QString keepScreenshot(const QString &platform, const QString &what, WId window = 0)
+{
+    QString name = QStringLiteral("tintovar-%1-%2").arg(platform, QString::fromLatin1(QTest::currentTestFunction()));
+    if (const char *tag = QTest::currentDataTag())
+        name += u'-' + QString::fromLatin1(tag);
+    name += u'-' + what;
+    for (QChar &c : name)
+        if (!c.isLetterOrNumber() && c != u'-')
+            c = u'_';
+    const QString saved = QDir::temp().filePath(name + QStringLiteral(".png"));
+    QGuiApplication::primaryScreen()->grabWindow(window).save(saved);
+    return saved;
+}
+
 inline constexpr QPoint PictureOrigin(10, 0);
 inline constexpr QSize PictureSize(448, 226);
 inline constexpr QPoint TargetOrigin(240, 322);
@@ -203,20 +219,7 @@ public:
     }
 
     // Saves the whole screen in the temporary folder; returns the file.
-    static QString keepScreenshot(const QString &what)
-    {
-        QString name
-            = QStringLiteral("tintovar-%1-%2").arg(platform(), QString::fromLatin1(QTest::currentTestFunction()));
-        if (const char *tag = QTest::currentDataTag())
-            name += u'-' + QString::fromLatin1(tag);
-        name += u'-' + what;
-        for (QChar &c : name)
-            if (!c.isLetterOrNumber() && c != u'-')
-                c = u'_';
-        const QString saved = QDir::temp().filePath(name + QStringLiteral(".png"));
-        QGuiApplication::primaryScreen()->grabWindow(0).save(saved);
-        return saved;
-    }
+    static QString keepScreenshot(const QString &what) { return RealProgram::keepScreenshot(platform(), what); }
 
     QRgb sourceRgb(QPoint picture) const { return rgbOf(mSource.ReadPixel(picture.x(), picture.y())); }
 

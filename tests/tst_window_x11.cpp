@@ -168,16 +168,7 @@ QImage TestWindowX11::screenArea(QRect client) const
 
 QString TestWindowX11::keepScreenshot(const QString &what, WId window) const
 {
-    QString name = QStringLiteral("tintovar-x11-%1").arg(QString::fromLatin1(QTest::currentTestFunction()));
-    if (const char *tag = QTest::currentDataTag())
-        name += u'-' + QString::fromLatin1(tag);
-    name += u'-' + what;
-    for (QChar &c : name)
-        if (!c.isLetterOrNumber() && c != u'-')
-            c = u'_';
-    const QString saved = QDir::temp().filePath(name + QStringLiteral(".png"));
-    QGuiApplication::primaryScreen()->grabWindow(window).save(saved);
-    return saved;
+    return RealProgram::keepScreenshot(QStringLiteral("x11"), what, window);
 }
 
 bool TestWindowX11::waitForPixel(QPoint client, QRgb expected) const
