@@ -78,10 +78,6 @@ void drawOnGrid(QPainter &painter, const QWidget &widget, const QImage &picture,
     painter.drawImage(target, block);
 }
 
-} // namespace
-
-namespace {
-
 // Logical edge X lands on device position X × ratio, rounded to the nearest
 // whole device pixel with halves upward, as Qt rounds a widget's edges.
 double edgeOf(double logical, double ratio)
@@ -164,7 +160,7 @@ void TargetPicture::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     const QImage &image = mSurface.image();
-    if (image.size() == size()) {
+    if (showsOneToOne()) {
         // One picture pixel to one logical pixel: draw just the damaged area.
         const QRect area = event->rect() & image.rect();
         if (!area.isEmpty())
