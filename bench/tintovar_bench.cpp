@@ -287,6 +287,10 @@ void BM_SweepWork(benchmark::State &state)
     state.counters["first10pc_us"] = first;
     state.counters["last10pc_us"] = last;
     state.counters["last_to_first"] = last / first;
+    // The same split as the paced sweep's, for the work done warm.
+    state.counters["before_us_median"] = median(zeroPauseSweep.before);
+    state.counters["ready_us_median"] = median(zeroPauseSweep.ready);
+    state.counters["after_us_median"] = median(zeroPauseSweep.after);
 }
 
 // The sweep as the user waits for it: the first state.range(0) pixels of a
