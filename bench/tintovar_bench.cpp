@@ -418,7 +418,7 @@ int main(int argc, char **argv)
 
     // --whole-sweep: only one whole sweep with the real pause, about 17 minutes.
     std::vector<char *> args(argv, argv + argc);
-    std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeSweep$";
+    std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeSweep/";
     if (const auto whole = std::ranges::find_if(args, [](const char *a) { return qstrcmp(a, "--whole-sweep") == 0; });
         whole != args.end()) {
         *whole = onlyWholeSweep.data();
