@@ -12,6 +12,36 @@ namespace {
 
 constexpr QWidget::RenderFlags AsOnScreen = QWidget::DrawWindowBackground | QWidget::DrawChildren;
 
+// The smallest rectangle holding every pixel in which two pictures of the
+// same size and format, of 32 bits a pixel, differ; empty when they are the
+// same.
+QRect differingPixels(const QImage &a, const QImage &b)
+{
+    const int width = a.width();
+    int left = width;
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const quint32 *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const quint32 *>(b.constScanLine(y));
+        int first = 0;
+        while (first < width && rowA[first] == rowB[first])
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (rowA[last] == rowB[last])
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 ImmediateRedraw::ImmediateRedraw(QWidget *window)
@@ -32,8 +62,34 @@ void ImmediateRedraw::add(const QLineEdit *field)
     auto look = looks.byText.find(field->text());
     if (look == looks.byText.end())
         look = looks.byText.emplace(field->text(), paintedLook(looks.place)).first;
-    mCopies.push_back({ &look->second, look->second.rect(), looks.place.topLeft() });
-    mFlushed += looks.place;
+    const QImage &next = look->second;
+    const QImage *drawn = std::exchange(looks.drawn, &next);
+    // Where the backing store holds the field's last picture, only the pixels
+    // that differ from it need drawing. The copy must start on a logical pixel
+    // for the painter to put it where it belongs, which at a fractional scale
+    // a device pixel often is not: there the whole picture is drawn.
+    const qreal ratio = next.devicePixelRatio();
+    const int whole = qRound(ratio);
+    if (!drawn || ratio != whole || next.depth() != 32 || drawn->size() != next.size()
+        || drawn->format() != next.format()) {
+        mCopies.push_back({ &next, next.rect(), looks.place.topLeft() });
+        mFlushed += looks.place;
+        return;
+    }
+    // The same few texts follow each other again and again (a row number and
+    // the next): each change is worked out once.
+    auto change = looks.changes.find({ drawn, &next });
+    if (change == looks.changes.end())
+        change = looks.changes.insert({ drawn, &next }, differingPixels(*drawn, next));
+    const QRect changed = *change;
+    if (changed.isEmpty())
+        return;
+    // In logical pixels, and back: whole logical pixels covering the change.
+    const QRect logical(QPoint(changed.left() / whole, changed.top() / whole),
+        QPoint(changed.right() / whole, changed.bottom() / whole));
+    const QRect area(logical.topLeft() * whole, logical.size() * whole);
+    mCopies.push_back({ &next, area, looks.place.topLeft() + logical.topLeft() });
+    mFlushed += logical.translated(looks.place.topLeft());
 }
 
 void ImmediateRedraw::add(const QWidget *control, const QImage *picture, const QRect &area)
@@ -47,7 +103,8 @@ ImmediateRedraw::FieldLooks &ImmediateRedraw::looksOf(const QLineEdit *field)
 {
     if (const auto known = std::ranges::find(mFields, field, &FieldLooks::field); known != mFields.end())
         return *known;
-    mFields.push_back({ field, QRect(field->mapTo(mWindow, QPoint(0, 0)), field->size()) & mWindow->rect(), {} });
+    mFields.push_back(
+        { field, QRect(field->mapTo(mWindow, QPoint(0, 0)), field->size()) & mWindow->rect(), {}, nullptr, {} });
     return mFields.back();
 }
 
@@ -68,18 +125,24 @@ QImage ImmediateRedraw::paintedLook(const QRect &place) const
     return look;
 }
 
-void ImmediateRedraw::redraw()
+void ImmediateRedraw::paint()
 {
     const QRegion flushed = std::exchange(mFlushed, QRegion());
     const QRegion painted = std::exchange(mPainted, QRegion());
     const std::vector<Copy> copies = std::exchange(mCopies, {});
+    if (flushed.isEmpty())
+        return;
 
     QBackingStore *store = mWindow->backingStore();
     QWindow *native = mWindow->windowHandle();
     // A window not on screen has nothing to show now; its own repaint, once
-    // it is exposed, shows the controls as they are then.
-    if (flushed.isEmpty() || !store || !native || !native->isExposed())
+    // it is exposed, shows the controls as they are then. What it holds of
+    // the fields is then unknown: they are drawn whole next time.
+    if (!store || !native || !native->isExposed()) {
+        for (FieldLooks &looks : mFields)
+            looks.drawn = nullptr;
         return;
+    }
 
     store->beginPaint(flushed);
     QPaintDevice *device = store->paintDevice();
@@ -91,5 +154,16 @@ void ImmediateRedraw::redraw()
     if (!painted.isEmpty())
         mWindow->render(device, painted.boundingRect().topLeft(), painted, AsOnScreen);
     store->endPaint();
-    store->flush(flushed, native);
+    mShown += flushed;
+}
+
+void ImmediateRedraw::show()
+{
+    paint();
+    const QRegion shown = std::exchange(mShown, QRegion());
+    QBackingStore *store = mWindow->backingStore();
+    QWindow *native = mWindow->windowHandle();
+    if (shown.isEmpty() || !store || !native || !native->isExposed())
+        return;
+    store->flush(shown, native);
 }

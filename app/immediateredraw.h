@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QRegion>
 #include <QString>
 
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -16,6 +18,8 @@ class QWidget;
 // Refreshing several controls in turn is gathered here and put on screen with
 // one paint into the window's backing store and one flush, so the screen
 // shows what refreshing each in turn would have left, at the cost of one.
+// The two are separate steps: paint() changes nothing on screen, so a caller
+// can paint ahead, while it waits, and show() when the time comes.
 // Only what was added is painted: other controls with changes pending keep
 // what the screen shows until the event loop repaints them, and the changes
 // painted here stay pending too, so the loop paints them once more (to the
@@ -24,7 +28,10 @@ class QWidget;
 // A field is drawn from a picture of how it looks with its current text,
 // made by the field's own painting the first time that text is shown. That
 // holds only while nothing but the text changes, which is so while the event
-// loop is held: an ImmediateRedraw lives for one such handler run.
+// loop is held: an ImmediateRedraw lives for one such handler run. Once a
+// field has been drawn whole, a new text redraws only the pixels in which its
+// picture differs from the one drawn last (at whole display scales: 1, 2 ...),
+// usually a digit or two: less to paint, and less to send to the display.
 class ImmediateRedraw
 {
 public:
@@ -42,8 +49,11 @@ public:
     // when redraw() runs.
     void add(const QWidget *control, const QImage *picture, const QRect &area);
 
-    // Puts what was added since the last call on screen.
-    void redraw();
+    // Paints what was added since the last paint into the window's backing
+    // store, where it is not seen yet.
+    void paint();
+    // Puts what was painted on screen, painting first what is still to paint.
+    void show();
 
 private:
     struct FieldLooks
@@ -52,6 +62,10 @@ private:
         QRect place; // in the window's coordinates
         // Node-based, so a look stays where it is while others are added.
         std::unordered_map<QString, QImage> byText;
+        // The picture last drawn into the backing store, if any.
+        const QImage *drawn = nullptr;
+        // Where one picture differs from another, in device pixels.
+        QHash<std::pair<const QImage *, const QImage *>, QRect> changes;
     };
     FieldLooks &looksOf(const QLineEdit *field);
     QImage paintedLook(const QRect &place) const;
@@ -68,5 +82,6 @@ private:
     std::vector<FieldLooks> mFields;
     std::vector<Copy> mCopies; // pending, copied in order
     QRegion mPainted; // pending areas to paint, in the window's coordinates
-    QRegion mFlushed; // everything that changes on screen
+    QRegion mFlushed; // everything added that changes on screen
+    QRegion mShown; // painted, to be put on screen
 };

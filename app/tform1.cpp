@@ -78,7 +78,14 @@ void TForm1::Image1MouseUp(int X, int Y)
 
 void TForm1::Button1Click()
 {
-    Handlers::CopySweep(*ui, mSweepPause);
+    Handlers::CopySweep(*ui, mSweepPace);
+}
+
+void TForm1::setSweepPace(Handlers::SweepPace pace)
+{
+    if (!pace.pause)
+        pace.pause = Handlers::PauseTenMilliseconds;
+    mSweepPace = std::move(pace);
 }
 
 void TForm1::FormShow()

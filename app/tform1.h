@@ -52,8 +52,8 @@ public:
 
     // Where uncaught errors are shown: a modal box unless replaced.
     ErrorDisplay &errorDisplay() { return mErrors; }
-    // The copy sweep's wait after each pixel: 10 ms unless replaced.
-    void setSweepPause(Handlers::SweepPause pause) { mSweepPause = std::move(pause); }
+    // The copy sweep's pace: a wait of 10 ms after each pixel unless replaced.
+    void setSweepPace(Handlers::SweepPace pace);
     // The press counter, read-only, for checks that it stays 0 or 1.
     std::int32_t pressCount() const { return PressCount; }
 
@@ -68,7 +68,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     ErrorDisplay mErrors { this };
-    Handlers::SweepPause mSweepPause = Handlers::PauseTenMilliseconds;
+    Handlers::SweepPace mSweepPace { Handlers::PauseTenMilliseconds, {} };
     PicturePointer *mPointer = nullptr;
     bool mPlaced = false;
 

@@ -12,10 +12,15 @@
 //   BM_SweepWork            a full copy sweep with the pause at zero: the work
 //                           of a pixel (all but the pause) over the whole
 //                           sweep, its first and last 10 %, their ratio
-//   BM_SweepProjected       a second full sweep whose first stretch takes the
-//                           real 10 ms pause; the full sweep's wall time is
-//                           projected from it (see below) against its floor of
-//                           448 × 226 × 10 ms
+//   BM_SweepPace            a second full sweep whose first 3,000 pixels take
+//                           the real 10 ms pause: their wall time, end to end,
+//                           against their floor of 10 ms each; the split of a
+//                           pixel's time (work before the pause, the pause
+//                           with the readying in it, work after it) and the
+//                           display server's CPU time per pixel
+//   BM_WholeSweep           (only with --whole-sweep) one whole sweep of
+//                           448 × 226 pixels with the real pause, against its
+//                           floor of 1,012.48 s
 //   BM_Memory               peak and current resident size before and after
 //                           the two sweeps, and the growth per log line
 //   BM_FirstFrame           a new process, from its start to its window's
@@ -43,13 +48,15 @@
 #include <memory>
 #include <numeric>
 #include <span>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int PixelCount = 448 * 226;
-constexpr double FloorSeconds = PixelCount * 0.010;
 
 // The form every row measures, made on first use and gone before the application.
 std::unique_ptr<TForm1> theForm;
@@ -158,37 +165,95 @@ void BM_LogAppend(benchmark::State &state)
     }
 }
 
-// The timing of one sweep: when each pixel's pause began and ended.
+// The timing of one sweep, pixel by pixel.
 struct SweepTimes
 {
-    std::vector<double> work; // µs: all of a pixel's work but the pause
-    std::vector<double> pause; // µs
+    std::vector<double> before; // µs: a pixel's work up to its pause
+    std::vector<double> pause; // µs: the pause as it lasted, readying included
+    std::vector<double> ready; // µs: readying the redraw, inside the pause
+    std::vector<double> after; // µs: from the pause's end to the redraw on screen
     double totalSeconds = 0;
+    // Wall time from the sweep's start to the redraw of its `realPauses`th
+    // pixel, and the display server's CPU time over the same stretch.
+    double stretchSeconds = 0;
+    double serverCpuSeconds = -1;
 };
 
+// CPU time the display server has used so far, user and system, from the
+// kernel's account of it; -1 where it cannot be read (offscreen, or a server
+// not started by tests/with-xvfb, which names its process).
+double serverCpuSeconds()
+{
+    const QByteArray pid = qgetenv("WITH_XVFB_PID");
+    if (pid.isEmpty())
+        return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // After the command's name, in parentheses: fields 3 onwards; utime and
+    // stime are fields 14 and 15, in clock ticks.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double micro(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
 // Runs a full sweep on the form; the first `realPauses` pixels take the
-// program's own 10 ms pause, the rest none.
+// program's own 10 ms pause, readying and all, the rest none (their
+// readying runs at once).
 SweepTimes sweep(TForm1 *form, int realPauses)
 {
     SweepTimes times;
-    times.work.reserve(PixelCount);
-    times.pause.reserve(PixelCount);
-    Clock::time_point last = Clock::now();
-    const Clock::time_point start = last;
-    form->setSweepPause([&] {
-        const Clock::time_point begin = Clock::now();
-        if (static_cast<int>(times.work.size()) < realPauses)
-            Handlers::PauseTenMilliseconds();
-        const Clock::time_point end = Clock::now();
-        times.work.push_back(std::chrono::duration<double, std::micro>(begin - last).count());
-        times.pause.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
-        last = end;
-    });
+    for (auto *v : { &times.before, &times.pause, &times.ready, &times.after })
+        v->reserve(PixelCount);
+    const double serverAtStart = serverCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    Clock::time_point pixelStart = start;
+    Clock::time_point pauseEnd = start;
+    form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
+                            const Clock::time_point begin = Clock::now();
+                            Clock::duration readying {};
+                            const auto timedReady = [&] {
+                                const Clock::time_point from = Clock::now();
+                                ready();
+                                readying = Clock::now() - from;
+                            };
+                            if (static_cast<int>(times.before.size()) < realPauses)
+                                Handlers::PauseTenMilliseconds(timedReady);
+                            else
+                                timedReady();
+                            pauseEnd = Clock::now();
+                            times.before.push_back(micro(begin - pixelStart));
+                            times.pause.push_back(micro(pauseEnd - begin));
+                            times.ready.push_back(micro(readying));
+                        },
+        [&] {
+            pixelStart = Clock::now();
+            times.after.push_back(micro(pixelStart - pauseEnd));
+            if (static_cast<int>(times.after.size()) == realPauses) {
+                times.stretchSeconds = std::chrono::duration<double>(pixelStart - start).count();
+                const double serverNow = serverCpuSeconds();
+                if (serverAtStart >= 0 && serverNow >= 0)
+                    times.serverCpuSeconds = serverNow - serverAtStart;
+            }
+        } });
     form->Button1Click();
     times.totalSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    form->setSweepPause(Handlers::PauseTenMilliseconds);
+    form->setSweepPace({});
     QCoreApplication::processEvents();
     return times;
+}
+
+double mean(std::span<const double> values)
+{
+    return values.empty() ? 0.0
+                          : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
 }
 
 struct Memory
@@ -210,7 +275,10 @@ void BM_SweepWork(benchmark::State &state)
         memory.rssAfterOne = statusMiB("VmRSS");
         state.SetIterationTime(zeroPauseSweep.totalSeconds);
     }
-    const auto &work = zeroPauseSweep.work;
+    // A pixel's whole work: up to the pause, the readying, and the redraw.
+    std::vector<double> work(zeroPauseSweep.before.size());
+    for (std::size_t i = 0; i < work.size(); ++i)
+        work[i] = zeroPauseSweep.before[i] + zeroPauseSweep.pause[i] + zeroPauseSweep.after[i];
     const std::size_t tenth = work.size() / 10;
     const double first = median(slice(work, 0, tenth));
     const double last = median(slice(work, work.size() - tenth, work.size()));
@@ -219,48 +287,51 @@ void BM_SweepWork(benchmark::State &state)
     state.counters["first10pc_us"] = first;
     state.counters["last10pc_us"] = last;
     state.counters["last_to_first"] = last / first;
+    // The same split as the paced sweep's, for the work done warm.
+    state.counters["before_us_median"] = median(zeroPauseSweep.before);
+    state.counters["ready_us_median"] = median(zeroPauseSweep.ready);
+    state.counters["after_us_median"] = median(zeroPauseSweep.after);
 }
 
-void BM_SweepProjected(benchmark::State &state)
+// The sweep as the user waits for it: the first state.range(0) pixels of a
+// real sweep, with the program's own pause, timed from the sweep's start to
+// the last of them on screen, against their floor of 10 ms each. Then the
+// split of a pixel's time, and the display server's CPU time per pixel.
+void BM_SweepPace(benchmark::State &state)
 {
     TForm1 *form = shownForm();
     const int stretch = static_cast<int>(state.range(0));
-    if (zeroPauseSweep.work.size() != static_cast<std::size_t>(PixelCount)) // run on its own
-        zeroPauseSweep = sweep(form, 0);
     SweepTimes times;
     for (auto _ : state) {
         times = sweep(form, stretch);
         memory.peakAfterTwo = statusMiB("VmHWM");
         memory.rssAfterTwo = statusMiB("VmRSS");
-        state.SetIterationTime(times.totalSeconds);
+        state.SetIterationTime(times.stretchSeconds);
     }
-    // The stretch shows what a real pause lasts and what the work of a pixel
-    // costs right after one (caches gone cold while sleeping), against the
-    // same pixels' work in the zero-pause sweep. The projection takes every
-    // pixel's zero-pause work, adds that cold-cache penalty per pixel, and the
-    // stretch's mean pause for every pixel.
-    // The mean of the stretch's first pixels, read in place.
-    const auto mean = [stretch = static_cast<std::size_t>(stretch)](const std::vector<double> &v) {
-        const auto first = std::span(v).first(std::min(stretch, v.size()));
-        return first.empty() ? 0.0
-                             : std::accumulate(first.begin(), first.end(), 0.0) / static_cast<double>(first.size());
+    const auto paced = [stretch](const std::vector<double> &v) {
+        return std::span(v).first(std::min(static_cast<std::size_t>(stretch), v.size()));
     };
-    const double pause = mean(times.pause);
-    const double warm = mean(zeroPauseSweep.work);
-    const double cold = mean(times.work);
-    const double workAll = std::accumulate(zeroPauseSweep.work.begin(), zeroPauseSweep.work.end(), 0.0);
-    const double projected = (workAll + PixelCount * ((cold - warm) + pause)) / 1e6;
-    // The rest of this second sweep ran at zero pause with the log already
-    // over 100,000 lines long: it shows whether appending slows as it grows.
-    state.counters["second_sweep_rest_work_us_median"]
-        = median(slice(times.work, static_cast<std::size_t>(stretch), times.work.size()));
-    state.counters["stretch_pixels"] = stretch;
-    state.counters["pause_us_mean"] = pause;
-    state.counters["pause_us_median"] = median(slice(times.pause, 0, static_cast<std::size_t>(stretch)));
-    state.counters["work_us_after_pause"] = cold;
-    state.counters["work_us_warm"] = warm;
-    state.counters["projected_s"] = projected;
-    state.counters["to_floor"] = projected / FloorSeconds;
+    const auto medianOf = [](std::span<const double> v) { return median({ v.begin(), v.end() }); };
+    state.counters["pixels"] = stretch;
+    state.counters["to_floor"] = times.stretchSeconds / (stretch * 0.010);
+    state.counters["us_per_pixel"] = times.stretchSeconds * 1e6 / stretch;
+    state.counters["before_us_median"] = medianOf(paced(times.before));
+    state.counters["before_us_mean"] = mean(paced(times.before));
+    state.counters["pause_us_median"] = medianOf(paced(times.pause));
+    state.counters["pause_us_mean"] = mean(paced(times.pause));
+    state.counters["ready_us_median"] = medianOf(paced(times.ready));
+    state.counters["after_us_median"] = medianOf(paced(times.after));
+    state.counters["after_us_mean"] = mean(paced(times.after));
+    if (times.serverCpuSeconds >= 0)
+        state.counters["server_cpu_us_per_pixel"] = times.serverCpuSeconds * 1e6 / stretch;
+    if (stretch < PixelCount) {
+        // The rest of this second sweep ran at zero pause with the log
+        // already over 101,248 lines long: does appending slow as it grows?
+        std::vector<double> rest;
+        for (std::size_t i = static_cast<std::size_t>(stretch); i < times.before.size(); ++i)
+            rest.push_back(times.before[i] + times.pause[i] + times.after[i]);
+        state.counters["second_sweep_rest_work_us_median"] = median(rest);
+    }
 }
 
 void BM_Memory(benchmark::State &state)
@@ -336,7 +407,7 @@ BENCHMARK(BM_ProbeMoveAndRepaint)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogAppend)->Arg(0)->Arg(100000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SweepWork)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_SweepProjected)->Arg(1500)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SweepPace)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Memory)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FirstFrame)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -345,11 +416,25 @@ int main(int argc, char **argv)
     if (argc > 1 && qstrcmp(argv[1], "--first-frame") == 0)
         return firstFrame(argc, argv);
 
+    // --whole-sweep: only one whole sweep with the real pause, about 17 minutes.
+    std::vector<char *> args(argv, argv + argc);
+    std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeSweep/";
+    if (const auto whole = std::ranges::find_if(args, [](const char *a) { return qstrcmp(a, "--whole-sweep") == 0; });
+        whole != args.end()) {
+        *whole = onlyWholeSweep.data();
+        benchmark::RegisterBenchmark("BM_WholeSweep", BM_SweepPace)
+            ->Arg(PixelCount)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    }
+    int count = static_cast<int>(args.size());
+
     PrepareApplication(); // as the program does
-    QApplication app(argc, argv);
+    QApplication app(count, args.data());
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -54,15 +54,23 @@ void append(char *&out, std::string_view piece)
 
 } // namespace
 
-void PauseTenMilliseconds()
+void PauseTenMilliseconds(const SweepReady &ready)
 {
     // Sleeping the whole 10 ms ends late by however long the system takes to
     // wake the thread (about 0.1 ms here), 101,248 times a sweep. So sleep
     // until shortly before the end and wait out the rest awake: the pause
     // ends at 10 ms, never before it, for a fraction of a core.
+    //
+    // Woken, the thread first readies the redraw. A redraw right after a
+    // sleep runs several times slower than the same work done awake (its
+    // code and data have left the caches meanwhile); readied here, unseen,
+    // what is left after the pause is putting it on screen, and that finds
+    // the window's pictures and the painting code warm. Should readying run
+    // past the end, the pause is longer, never shorter.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(10);
     std::this_thread::sleep_until(end - std::chrono::microseconds(300));
+    ready();
     while (Clock::now() < end) { }
 }
 
@@ -80,7 +88,7 @@ QString SweepLogLine(int x, int y, ColourWord c)
     return QString::fromLatin1(line.data(), out - line.data());
 }
 
-void CopySweep(Ui::TForm1 &form, const SweepPause &pause)
+void CopySweep(Ui::TForm1 &form, const SweepPace &pace)
 {
     const SourceSurface &source = form.Image1->surface();
 
@@ -104,6 +112,7 @@ void CopySweep(Ui::TForm1 &form, const SweepPause &pause)
             redraw.add(field);
     };
     MemoAppender log(form.Memo1);
+    const SweepReady ready = [&redraw] { redraw.paint(); };
 
     const FineTimerSlack fineSlack;
     const int W = form.Image1->width();
@@ -124,8 +133,10 @@ void CopySweep(Ui::TForm1 &form, const SweepPause &pause)
             writeShown(form.Edit1, x);
             writeShown(form.Edit2, y);
             log.append(SweepLogLine(x, y, c));
-            pause();
-            redraw.redraw();
+            pace.pause(ready);
+            redraw.show();
+            if (pace.shown)
+                pace.shown();
         }
     }
 }

@@ -12,11 +12,27 @@ class TForm1;
 
 namespace Handlers {
 
-// What the sweep waits after each pixel. The program waits 10 ms
-// (PauseTenMilliseconds); tests and benchmarks hand in a shorter wait, and
-// nothing else of the sweep changes with it.
-using SweepPause = std::function<void()>;
-void PauseTenMilliseconds();
+// What readies a pixel's redraw: it paints the redraw where it is not seen
+// yet, so that the redraw itself only puts it on screen.
+using SweepReady = std::function<void()>;
+
+// How the copy sweep is paced.
+struct SweepPace
+{
+    // The wait between a pixel's log line and its redraw: 10 ms
+    // (PauseTenMilliseconds) unless replaced; tests and benchmarks hand in a
+    // shorter one, and nothing else of the sweep changes with it. It is handed
+    // the pixel's readying, to run once late in the wait; a wait that does not
+    // run it leaves it to the redraw. Readying shows nothing: the wait stays
+    // one in which nothing visible happens.
+    std::function<void(const SweepReady &ready)> pause;
+    // Told once each pixel's redraw is on screen, before the next pixel is
+    // read (for measuring); may be empty.
+    std::function<void()> shown;
+};
+
+// Waits 10 ms, never less, and runs `ready` in the last part of the wait.
+void PauseTenMilliseconds(const SweepReady &ready);
 
 // The log line of one pixel: "X : 3Y : 12 =CL = 16777215" for a white pixel
 // at column 3, row 12 (no blank between the X value and "Y").
@@ -28,9 +44,11 @@ QString SweepLogLine(int x, int y, ColourWord c);
 // picture into the target one pixel at a time, down each column from the
 // left, and after each pixel shows its colour, channels and point, logs it,
 // pauses and redraws the target and the X, Y and channel fields at once.
+// The pause readies the redraw (see SweepPace) and the redraw puts it on
+// screen.
 //
 // It runs to its end without returning to the event loop: input that arrives
 // meanwhile waits and is handled after it, in order.
-void CopySweep(Ui::TForm1 &form, const SweepPause &pause);
+void CopySweep(Ui::TForm1 &form, const SweepPace &pace);
 
 } // namespace Handlers

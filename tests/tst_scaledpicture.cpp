@@ -96,17 +96,20 @@ void TestScaledPicture::sweepCopiesWhereTheLowerPictureIsDrawn()
     QImage swept;
     QImage repainted;
     int pixels = 0;
-    shown->form->setSweepPause([&] {
-        // Called after a pixel is written and before it is drawn: the
-        // screen shows the pixels before it.
-        if (++pixels <= Copied)
-            return;
-        // Read as it stands: the event loop would repaint what is pending.
-        swept = backingStoreOf(*shown);
-        shown->form->repaint();
-        repainted = screenOf(*shown);
-        throw Stop {};
-    });
+    shown->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
+                                   // Called after a pixel is written and before it is drawn: the
+                                   // screen shows the pixels before it.
+                                   if (++pixels <= Copied) {
+                                       ready();
+                                       return;
+                                   }
+                                   // Read as it stands: the event loop would repaint what is pending.
+                                   swept = backingStoreOf(*shown);
+                                   shown->form->repaint();
+                                   repainted = screenOf(*shown);
+                                   throw Stop {};
+                               },
+        {} });
     try {
         shown->form->Button1Click();
         QFAIL("the sweep did not stop");

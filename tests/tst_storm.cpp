@@ -442,7 +442,7 @@ public:
         , mRandom(settings.seed)
         , mField(shown.edit("Edit3"))
     {
-        mShown.form->setSweepPause([] {});
+        mShown.form->setSweepPace({ [](const Handlers::SweepReady &ready) { ready(); }, {} });
         QObject::connect(
             mField, &QLineEdit::textChanged, mField, [this](const QString &text) { mColourFieldChanges << text; });
         QObject::connect(mShown.control<QPushButton>("Button1"), &QPushButton::clicked, mField, [this] { ++mSweeps; });

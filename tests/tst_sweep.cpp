@@ -114,7 +114,8 @@ void TestSweep::twoSweeps()
     auto shown = showForm();
     QVERIFY(shown);
     int pauses = 0;
-    shown->form->setSweepPause([&] { ++pauses; });
+    // This wait leaves the readying to the redraw.
+    shown->form->setSweepPace({ [&](const Handlers::SweepReady &) { ++pauses; }, {} });
     // A last line the user typed and did not end.
     memo(*shown)->setPlainText(QStringLiteral("my note"));
 
@@ -196,25 +197,28 @@ void TestSweep::screenDuringTheSweep()
     int pixel = -1;
     QHash<QString, QImage> expected; // what repainting each control after the previous pixel paints
     QStringList faults;
-    shown->form->setSweepPause([&] {
-        ++pixel;
-        // The pause comes before the redraw: the screen shows the previous pixel's.
-        if (checked.contains(pixel - 1)) {
-            for (const QString &name : redrawn) {
-                const QRect area = shown->control(name.toLatin1().constData())->geometry();
-                if (onScreen(*shown, area) != expected.value(name))
-                    faults << QStringLiteral("%1 after pixel %2").arg(name).arg(pixel - 1);
-            }
-            for (const QString &name : left) {
-                const QRect area = shown->control(name.toLatin1().constData())->geometry();
-                if (onScreen(*shown, area) != cut(before, area))
-                    faults << QStringLiteral("%1 redrawn by pixel %2").arg(name).arg(pixel - 1);
-            }
-        }
-        if (checked.contains(pixel))
-            for (const QString &name : redrawn)
-                expected[name] = repainted(*shown, shown->control(name.toLatin1().constData())->geometry());
-    });
+    shown->form->setSweepPace(
+        { [&](const Handlers::SweepReady &ready) {
+             ++pixel;
+             // The pause comes before the redraw: the screen shows the previous pixel's.
+             if (checked.contains(pixel - 1)) {
+                 for (const QString &name : redrawn) {
+                     const QRect area = shown->control(name.toLatin1().constData())->geometry();
+                     if (onScreen(*shown, area) != expected.value(name))
+                         faults << QStringLiteral("%1 after pixel %2").arg(name).arg(pixel - 1);
+                 }
+                 for (const QString &name : left) {
+                     const QRect area = shown->control(name.toLatin1().constData())->geometry();
+                     if (onScreen(*shown, area) != cut(before, area))
+                         faults << QStringLiteral("%1 redrawn by pixel %2").arg(name).arg(pixel - 1);
+                 }
+             }
+             if (checked.contains(pixel))
+                 for (const QString &name : redrawn)
+                     expected[name] = repainted(*shown, shown->control(name.toLatin1().constData())->geometry());
+             ready();
+         },
+            {} });
     shown->form->Button1Click();
     QCOMPARE(faults, QStringList());
 
@@ -252,17 +256,19 @@ void TestSweep::inputWaitsForTheSweep()
     };
     int pixel = 0;
     QStringList handledDuringSweep;
-    shown->form->setSweepPause([&] {
-        if (!handled.isEmpty() && handledDuringSweep.isEmpty())
-            handledDuringSweep = handled;
-        if (++pixel != 1000)
-            return;
-        key(button, QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" "));
-        key(button, QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
-        post(QEvent::MouseButtonPress, PictureOrigin + QPointF(30, 40), Qt::LeftButton);
-        post(QEvent::MouseButtonRelease, PictureOrigin + QPointF(35, 45), Qt::NoButton);
-        key(shown->edit("Edit3"), QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
-    });
+    shown->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
+                                   ready();
+                                   if (!handled.isEmpty() && handledDuringSweep.isEmpty())
+                                       handledDuringSweep = handled;
+                                   if (++pixel != 1000)
+                                       return;
+                                   key(button, QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" "));
+                                   key(button, QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
+                                   post(QEvent::MouseButtonPress, PictureOrigin + QPointF(30, 40), Qt::LeftButton);
+                                   post(QEvent::MouseButtonRelease, PictureOrigin + QPointF(35, 45), Qt::NoButton);
+                                   key(shown->edit("Edit3"), QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
+                               },
+        {} });
 
     const QString opening = QString::number(sourcePixel(0, 0));
     shown->form->Button1Click();
