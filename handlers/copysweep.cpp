@@ -1,8 +1,9 @@
 #include "copysweep.h"
 
 #include "fields.h"
+#include "flaglabel.h"
 #include "immediateredraw.h"
-#include "ui_tform1.h"
+#include "picturebox.h"
 
 #include <array>
 #include <chrono>
@@ -80,49 +81,50 @@ QString SweepLogLine(int x, int y, ColourWord c)
     return QString::fromLatin1(line.data(), out - line.data());
 }
 
-void CopySweep(Ui::TForm1 &form, const SweepPause &pause)
+void CopySweep(const SweepControls &controls, const SweepPause &pause)
 {
-    const SourceSurface &source = form.Image1->surface();
+    const SourceSurface &source = controls.picture->surface();
 
     // The opening reading. Any pixel would do; the sweep's first is read.
     const int x0 = 0;
     const int y0 = 0;
     const ColourWord c0 = source.ReadPixel(x0, y0);
-    form.Label1->setColourValue(c0);
-    WriteField(form.Edit1, IntegerText(x0));
-    WriteField(form.Edit2, IntegerText(y0));
-    WriteField(form.Edit3, IntegerText(c0));
+    controls.caption->setColourValue(c0);
+    WriteField(controls.point.x, IntegerText(x0));
+    WriteField(controls.point.y, IntegerText(y0));
+    WriteField(controls.colourNumber, IntegerText(c0));
 
     // The first redraw shows the six controls whole, as they are then; after
     // that only what changed since the previous one needs painting.
-    ImmediateRedraw redraw(form.Image1->window());
-    redraw.add(form.Image2, form.Image2->rect());
-    for (const QLineEdit *field : { form.Edit1, form.Edit2, form.Edit8, form.Edit9, form.Edit10 })
+    ImmediateRedraw redraw(controls.picture->window());
+    redraw.add(controls.copy, controls.copy->rect());
+    for (const QLineEdit *field :
+        { controls.point.x, controls.point.y, controls.channels.red, controls.channels.green, controls.channels.blue })
         redraw.add(field);
     const auto writeShown = [&redraw](QLineEdit *field, std::int32_t value) {
         if (WriteField(field, IntegerText(value)))
             redraw.add(field);
     };
-    MemoAppender log(form.Memo1);
+    MemoAppender log(controls.log);
 
     const FineTimerSlack fineSlack;
-    const int W = form.Image1->width();
+    const int W = controls.picture->width();
     for (int x = 0; x < W; ++x) {
-        const int H = form.Image1->height();
+        const int H = controls.picture->height();
         for (int y = 0; y < H; ++y) {
             const ColourWord c = source.ReadPixel(x, y);
-            form.Image2->WritePixel(x, y, c);
+            controls.copy->WritePixel(x, y, c);
             // The picture is copied straight to the screen where it is shown as it is.
-            if (form.Image2->showsOneToOne())
-                redraw.add(form.Image2, &form.Image2->surface().image(), QRect(x, y, 1, 1));
+            if (controls.copy->showsOneToOne())
+                redraw.add(controls.copy, &controls.copy->surface().image(), QRect(x, y, 1, 1));
             else
-                redraw.add(form.Image2, QRect(x, y, 1, 1));
-            WriteField(form.Edit4, IntegerText(c));
-            writeShown(form.Edit8, ChannelRed(c));
-            writeShown(form.Edit9, ChannelGreen(c));
-            writeShown(form.Edit10, ChannelBlue(c));
-            writeShown(form.Edit1, x);
-            writeShown(form.Edit2, y);
+                redraw.add(controls.copy, QRect(x, y, 1, 1));
+            WriteField(controls.pixelColour, IntegerText(c));
+            writeShown(controls.channels.red, ChannelRed(c));
+            writeShown(controls.channels.green, ChannelGreen(c));
+            writeShown(controls.channels.blue, ChannelBlue(c));
+            writeShown(controls.point.x, x);
+            writeShown(controls.point.y, y);
             log.append(SweepLogLine(x, y, c));
             pause();
             redraw.redraw();

@@ -1,16 +1,34 @@
 #pragma once
 
 #include "colourword.h"
+#include "controls.h"
 
 #include <QString>
 
 #include <functional>
 
-namespace Ui {
-class TForm1;
-}
+class FlagLabel;
+class QPlainTextEdit;
+class SourcePicture;
+class TargetPicture;
 
 namespace Handlers {
+
+// What the sweep reads, writes and redraws.
+struct SweepControls
+{
+    const SourcePicture *picture = nullptr; // Image1, copied; its size is read
+    TargetPicture *copy = nullptr; // Image2, the copy
+    FlagLabel *caption = nullptr; // Label1, painted by the opening reading
+    PointFields point;
+    // Edit3, the opening reading's colour number: a write that changes its
+    // text runs its change handler at once.
+    QLineEdit *colourNumber = nullptr;
+    // Edit4, otherwise the press X: each copied pixel's colour number.
+    QLineEdit *pixelColour = nullptr;
+    ChannelFields channels;
+    QPlainTextEdit *log = nullptr; // Memo1, a line per pixel
+};
 
 // What the sweep waits after each pixel. The program waits 10 ms
 // (PauseTenMilliseconds); tests and benchmarks hand in a shorter wait, and
@@ -31,6 +49,6 @@ QString SweepLogLine(int x, int y, ColourWord c);
 //
 // It runs to its end without returning to the event loop: input that arrives
 // meanwhile waits and is handled after it, in order.
-void CopySweep(Ui::TForm1 &form, const SweepPause &pause);
+void CopySweep(const SweepControls &controls, const SweepPause &pause);
 
 } // namespace Handlers
