@@ -1,15 +1,15 @@
-#include "tform1.h"
+#include "app/tform1.h"
 #include "ui_tform1.h"
 
-#include "builtinpicture.h"
-#include "colourentry.h"
-#include "contextmenuonrelease.h"
-#include "copysweep.h"
-#include "emptypasteguard.h"
-#include "fields.h"
-#include "pointercapture.h"
-#include "pointmarking.h"
-#include "probe.h"
+#include "app/builtinpicture.h"
+#include "handlers/colourentry.h"
+#include "handlers/copysweep.h"
+#include "handlers/pointmarking.h"
+#include "handlers/probe.h"
+#include "widgets/contextmenuonrelease.h"
+#include "widgets/emptypasteguard.h"
+#include "widgets/fields.h"
+#include "widgets/pointercapture.h"
 
 #include <QFont>
 #include <QResizeEvent>

@@ -12,16 +12,17 @@
 //
 // Pointer events do not reach the handlers through Qt's widget delivery:
 // PicturePointer watches the window's raw events and applies the picture's
-// own capture rules (pointercapture.h) before calling Image1MouseMove,
-// Image1MouseDown and Image1MouseUp. Edit3Change follows every change of
-// Edit3's text, typed or written, so a handler's write into Edit3 runs it
-// nested, before the writer's next step.
+// own capture rules (widgets/pointercapture.h) before calling
+// Image1MouseMove, Image1MouseDown and Image1MouseUp. Edit3Change follows
+// every change of Edit3's text, typed or written, so a handler's write into
+// Edit3 runs it nested, before the writer's next step.
 //
-// Each handler is entered through the ErrorDisplay (errordisplay.h): an error
-// that one raises ends it and is shown in a modal box, and the program goes on.
+// Each handler is entered through the ErrorDisplay (widgets/errordisplay.h):
+// an error that one raises ends it and is shown in a modal box, and the
+// program goes on.
 
-#include "copysweep.h"
-#include "errordisplay.h"
+#include "handlers/copysweep.h"
+#include "widgets/errordisplay.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "colourentry.h"
+#include "handlers/colourentry.h"
 
-#include "flaglabel.h"
-#include "parseinteger.h"
+#include "values/parseinteger.h"
+#include "widgets/flaglabel.h"
 
 #include <QLineEdit>
 #include <QStringView>

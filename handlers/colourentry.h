@@ -13,7 +13,7 @@ struct ColourEntryControls
 };
 
 // The colour field read as a colour number: its whole text is converted
-// (parseinteger.h) and the flag label takes that colour. A text that is not
+// (values/parseinteger.h) and the flag label takes that colour. A text that is not
 // an integer raises ConversionError and leaves the label as it was.
 void EnterColour(const ColourEntryControls &controls);
 

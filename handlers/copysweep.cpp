@@ -1,9 +1,9 @@
-#include "copysweep.h"
+#include "handlers/copysweep.h"
 
-#include "fields.h"
-#include "flaglabel.h"
-#include "immediateredraw.h"
-#include "picturebox.h"
+#include "widgets/fields.h"
+#include "widgets/flaglabel.h"
+#include "widgets/immediateredraw.h"
+#include "widgets/picturebox.h"
 
 #include <array>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "colourword.h"
-#include "controls.h"
+#include "handlers/controls.h"
+#include "values/colourword.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "pointmarking.h"
+#include "handlers/pointmarking.h"
 
-#include "fields.h"
+#include "widgets/fields.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "probe.h"
+#include "handlers/probe.h"
 
-#include "fields.h"
-#include "flaglabel.h"
-#include "picturebox.h"
+#include "widgets/fields.h"
+#include "widgets/flaglabel.h"
+#include "widgets/picturebox.h"
 
 namespace Handlers {
 

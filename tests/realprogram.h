@@ -16,8 +16,8 @@
 // pointer would see it; park() moves it to the desktop's bottom-left corner,
 // clear of the window's picture, fields and captions.
 
-#include "builtinpicture.h"
-#include "sourcesurface.h"
+#include "app/builtinpicture.h"
+#include "pixels/sourcesurface.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 // sends them. Errors the handlers raise are recorded instead of opening a
 // modal box, which would wait for a click no test makes.
 
-#include "builtinpicture.h"
-#include "flaglabel.h"
-#include "picturebox.h"
-#include "pointercapture.h"
-#include "sourcesurface.h"
-#include "tform1.h"
+#include "app/builtinpicture.h"
+#include "app/tform1.h"
+#include "pixels/sourcesurface.h"
+#include "widgets/flaglabel.h"
+#include "widgets/picturebox.h"
+#include "widgets/pointercapture.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -5,9 +5,9 @@
 
 #include "shownform.h"
 
-#include "colourrule.h"
-#include "errordisplay.h"
-#include "fields.h"
+#include "pixels/colourrule.h"
+#include "widgets/errordisplay.h"
+#include "widgets/fields.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

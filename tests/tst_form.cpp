@@ -4,8 +4,8 @@
 
 #include "shownform.h"
 
-#include "colourrule.h"
-#include "fields.h"
+#include "pixels/colourrule.h"
+#include "widgets/fields.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -12,7 +12,7 @@
 
 #include "xdevicepixels.h"
 
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QRegularExpression>

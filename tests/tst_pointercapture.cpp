@@ -1,6 +1,6 @@
 // Which pointer events reach the picture's handlers while buttons are held.
 
-#include "pointercapture.h"
+#include "widgets/pointercapture.h"
 
 #include <QTest>
 

@@ -15,9 +15,9 @@
 
 #include "shownform.h"
 
-#include "colourrule.h"
-#include "errordisplay.h"
-#include "parseinteger.h"
+#include "pixels/colourrule.h"
+#include "values/parseinteger.h"
+#include "widgets/errordisplay.h"
 
 #include <QClipboard>
 #include <QDialog>

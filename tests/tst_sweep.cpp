@@ -5,7 +5,7 @@
 
 #include "shownform.h"
 
-#include "copysweep.h"
+#include "handlers/copysweep.h"
 
 #include <QBackingStore>
 #include <QPlainTextEdit>

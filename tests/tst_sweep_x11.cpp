@@ -6,7 +6,7 @@
 
 #include "shownform.h"
 
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QProcess>

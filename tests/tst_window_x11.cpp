@@ -16,8 +16,8 @@
 
 #include "realprogram.h"
 
-#include "builtinpicture.h"
-#include "sourcesurface.h"
+#include "app/builtinpicture.h"
+#include "pixels/sourcesurface.h"
 
 #include <QDir>
 #include <QFileInfo>

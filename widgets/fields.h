@@ -1,6 +1,6 @@
 #pragma once
 
-#include "integertext.h"
+#include "values/integertext.h"
 
 #include <QTextCursor>
 

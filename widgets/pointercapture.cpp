@@ -1,6 +1,6 @@
-#include "pointercapture.h"
+#include "widgets/pointercapture.h"
 
-#include "picturebox.h"
+#include "widgets/picturebox.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "fields.h"
+#include "widgets/fields.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLatin1StringView>
