@@ -9,51 +9,43 @@
 #
 # Includes name their folder ("widgets/fields.h") and are found from the
 # project root, the one folder that holds real headers. An include that runs
-# upward stops the build: code of a layer (a library, or a test of that layer)
-# first searches a folder of its own in the build tree, layers/<layer>, that
-# holds a stub for every header of the layers above it, and a stub of the
-# form's generated header ui_tform1.h, which only the form's own file includes.
-# Each stub is one #error saying which rule the include breaks.
+# upward stops the build: code of a layer (a library, or a test of that
+# layer) first searches a folder of its own in the build tree,
+# layers/<layer>, which holds a stub for every header of the layers above it,
+# each stub one #error that says which rule the include breaks.
+#
+# The form's generated header, ui_tform1.h, is made for app/ alone: uic
+# finds the form only beside app/'s sources, so an include of it anywhere
+# else stops the build too (AutoUic: the .ui file "could not be found").
 set(TINTOVAR_LAYERS values pixels widgets handlers app)
 
-# Gives <target> the view of the sources that code of <layer> has. FORM marks
-# the library that holds the form itself, which alone sees its generated header.
+# Gives <target> the view of the sources that code of <layer> has.
 function(tintovar_include_layers target layer)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "FORM" "" "")
     list(FIND TINTOVAR_LAYERS ${layer} position)
     if(position LESS 0)
         message(FATAL_ERROR "tintovar_include_layers: ${layer} is not one of the layers ${TINTOVAR_LAYERS}")
     endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-    if(arg_FORM)
+
+    math(EXPR above "${position} + 1")
+    list(LENGTH TINTOVAR_LAYERS count)
+    if(above EQUAL count)
         return()
     endif()
-
+    list(SUBLIST TINTOVAR_LAYERS ${above} -1 higher)
+    list(JOIN TINTOVAR_LAYERS ", " order)
     set(view ${PROJECT_BINARY_DIR}/layers/${layer})
-    # Made afresh at each configure, so a header that moved leaves no stub
-    # behind; the globs make the build configure again when a header is
+    # Made afresh at each configure, so that a header that moved leaves no
+    # stub behind; the globs make the build configure again when a header is
     # added or removed.
     file(REMOVE_RECURSE ${view})
-    math(EXPR above "${position} + 1")
-    set(higher)
-    list(LENGTH TINTOVAR_LAYERS count)
-    if(above LESS count)
-        list(SUBLIST TINTOVAR_LAYERS ${above} -1 higher)
-    endif()
     foreach(folder IN LISTS higher)
         file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.h)
         foreach(header IN LISTS headers)
             file(WRITE ${view}/${header}
                 "#error \"${header} is in ${folder}/, a layer above ${layer}/: code of ${layer}/ includes "
-                "only its own folder and those below it (${TINTOVAR_LAYERS}, lowest first)\"\n")
+                "only its own folder and those below it (${order}, lowest first)\"\n")
         endforeach()
-    endforeach()
-    file(GLOB forms CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/app/*.ui)
-    foreach(form IN LISTS forms)
-        get_filename_component(name ${form} NAME_WE)
-        file(WRITE ${view}/ui_${name}.h
-            "#error \"ui_${name}.h is the form's generated header: only app/${name}.cpp includes it; "
-            "code below hands on the controls it needs\"\n")
     endforeach()
     target_include_directories(${target} BEFORE PRIVATE ${view})
 endfunction()
