@@ -152,12 +152,12 @@ void TestForm::window()
         QStringLiteral("Image1 Label1 Label2 Label3 Label4 Image2 Label5 Label6 Label7 Edit1 Edit2 Edit3 "
                        "Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7"));
 
-    // Centred on the whole desktop by its size alone.
-    const QSize desktop = form.screen()->virtualSize();
-    const QSize outer = form.frameGeometry().size();
-    QCOMPARE(form.frameGeometry().topLeft(),
-        QPoint(
-            std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2)));
+    // Centred on the whole desktop by its size alone. The offscreen
+    // platform's desktop is one screen of 800 × 800, and its frame adds 2
+    // pixels all round: (800 - 737) / 2 = 31, (800 - 621) / 2 = 89.
+    QCOMPARE(form.screen()->virtualSize(), QSize(800, 800));
+    QCOMPARE(form.frameGeometry(), QRect(31, 89, 737, 621));
+    QCOMPARE(form.geometry().topLeft(), QPoint(33, 91));
 
     // A resize snaps back to the layout's size.
     form.resize(900, 700);
