@@ -49,3 +49,13 @@ function(tintovar_include_layers target layer)
     endforeach()
     target_include_directories(${target} BEFORE PRIVATE ${view})
 endfunction()
+
+# tintovar_add_layer(<layer> BUILDS_ON <libraries...> SOURCES <files...>)
+# The Qt library of <layer>, tintovar_<layer>, from its sources, on top of the
+# libraries it builds on.
+function(tintovar_add_layer layer)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "BUILDS_ON;SOURCES")
+    qt_add_library(tintovar_${layer} STATIC ${arg_SOURCES})
+    tintovar_include_layers(tintovar_${layer} ${layer})
+    target_link_libraries(tintovar_${layer} PUBLIC ${arg_BUILDS_ON})
+endfunction()
