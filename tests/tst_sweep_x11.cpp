@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QProcess>
 
-class TestSweepX11 : public QObject
+class TestSweepX11 : public ShownFormTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -20,8 +20,6 @@ private Q_SLOTS:
 
 void TestSweepX11::pressDuringTheSweepWaits()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     QStringList handled;
     connect(shown->pointer(), &PicturePointer::pressed, shown->form.get(),
         [&](int x, int y) { handled << QStringLiteral("press %1 %2").arg(x).arg(y); });
