@@ -1,4 +1,4 @@
-#include "builtinpicture.h"
+#include "app/builtinpicture.h"
 
 #include <QFile>
 

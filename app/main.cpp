@@ -1,5 +1,5 @@
-#include "startup.h"
-#include "tform1.h"
+#include "app/startup.h"
+#include "app/tform1.h"
 
 #include <QApplication>
 

@@ -1,15 +1,15 @@
-#include "tform1.h"
+#include "app/tform1.h"
 #include "ui_tform1.h"
 
-#include "builtinpicture.h"
-#include "colourentry.h"
-#include "contextmenuonrelease.h"
-#include "copysweep.h"
-#include "emptypasteguard.h"
-#include "fields.h"
-#include "pointercapture.h"
-#include "pointmarking.h"
-#include "probe.h"
+#include "app/builtinpicture.h"
+#include "handlers/colourentry.h"
+#include "handlers/copysweep.h"
+#include "handlers/pointmarking.h"
+#include "handlers/probe.h"
+#include "widgets/contextmenuonrelease.h"
+#include "widgets/emptypasteguard.h"
+#include "widgets/fields.h"
+#include "widgets/pointercapture.h"
 
 #include <QFont>
 #include <QResizeEvent>
@@ -26,6 +26,51 @@ namespace {
 void substituteFonts()
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
+}
+
+// The controls each handler uses, named for what they show. Only here do the
+// handlers meet the form's own names.
+Handlers::PointFields pointFields(const Ui::TForm1 &ui)
+{
+    return { .x = ui.Edit1, .y = ui.Edit2 };
+}
+
+Handlers::ChannelFields channelFields(const Ui::TForm1 &ui)
+{
+    return { .red = ui.Edit8, .green = ui.Edit9, .blue = ui.Edit10 };
+}
+
+Handlers::ProbeControls probeControls(const Ui::TForm1 &ui)
+{
+    return { .picture = ui.Image1,
+        .channels = channelFields(ui),
+        .caption = ui.Label1,
+        .point = pointFields(ui),
+        .colourNumber = ui.Edit3,
+        .copy = ui.Image2 };
+}
+
+Handlers::MarkingControls markingControls(const Ui::TForm1 &ui)
+{
+    return { .point = pointFields(ui),
+        .drag = { .pressX = ui.Edit4, .pressY = ui.Edit5, .releaseX = ui.Edit6, .releaseY = ui.Edit7 } };
+}
+
+Handlers::ColourEntryControls colourEntryControls(const Ui::TForm1 &ui)
+{
+    return { .colourNumber = ui.Edit3, .caption = ui.Label1 };
+}
+
+Handlers::SweepControls sweepControls(const Ui::TForm1 &ui)
+{
+    return { .picture = ui.Image1,
+        .copy = ui.Image2,
+        .caption = ui.Label1,
+        .point = pointFields(ui),
+        .colourNumber = ui.Edit3,
+        .pixelColour = ui.Edit4,
+        .channels = channelFields(ui),
+        .log = ui.Memo1 };
 }
 
 } // namespace
@@ -58,12 +103,12 @@ TForm1::~TForm1() = default;
 
 void TForm1::Edit3Change()
 {
-    Handlers::EnterColour(*ui);
+    Handlers::EnterColour(colourEntryControls(*ui));
 }
 
 void TForm1::Image1MouseDown(int X, int Y)
 {
-    Handlers::MarkPress(*ui, PressCount, X, Y);
+    Handlers::MarkPress(markingControls(*ui), PressCount, X, Y);
 }
 
 void TForm1::FormCreate()
@@ -73,12 +118,12 @@ void TForm1::FormCreate()
 
 void TForm1::Image1MouseUp(int X, int Y)
 {
-    Handlers::MarkRelease(*ui, X, Y);
+    Handlers::MarkRelease(markingControls(*ui), X, Y);
 }
 
 void TForm1::Button1Click()
 {
-    Handlers::CopySweep(*ui, mSweepPace);
+    Handlers::CopySweep(sweepControls(*ui), mSweepPace);
 }
 
 void TForm1::setSweepPace(Handlers::SweepPace pace)
@@ -98,7 +143,7 @@ void TForm1::FormShow()
 
 void TForm1::Image1MouseMove(int X, int Y)
 {
-    Handlers::ProbePixel(*ui, X, Y);
+    Handlers::ProbePixel(probeControls(*ui), X, Y);
 }
 
 void TForm1::showEvent(QShowEvent *event)

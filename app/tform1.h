@@ -5,22 +5,24 @@
 // TForm1 is built from its stored definition (tform1.ui): the picture Image1
 // (SourcePicture), the target picture Image2 (TargetPicture), the flag label
 // Label1 (FlagLabel), the fields Edit1..Edit10, the log Memo1 and Button1.
-// The readings live only in the field texts; the handlers in handlers/ read
-// and write those controls and the two pictures' surfaces, writing fields
-// through WriteField() so that an unchanged text raises nothing.
+// The readings live only in the field texts. Each handler in handlers/ is
+// handed the controls it uses, named for what they show (the point, the
+// colour number, the channels ...; tform1.cpp fills them in), and writes
+// fields through WriteField() so that an unchanged text raises nothing.
 //
 // Pointer events do not reach the handlers through Qt's widget delivery:
 // PicturePointer watches the window's raw events and applies the picture's
-// own capture rules (pointercapture.h) before calling Image1MouseMove,
-// Image1MouseDown and Image1MouseUp. Edit3Change follows every change of
-// Edit3's text, typed or written, so a handler's write into Edit3 runs it
-// nested, before the writer's next step.
+// own capture rules (widgets/pointercapture.h) before calling
+// Image1MouseMove, Image1MouseDown and Image1MouseUp. Edit3Change follows
+// every change of Edit3's text, typed or written, so a handler's write into
+// Edit3 runs it nested, before the writer's next step.
 //
-// Each handler is entered through the ErrorDisplay (errordisplay.h): an error
-// that one raises ends it and is shown in a modal box, and the program goes on.
+// Each handler is entered through the ErrorDisplay (widgets/errordisplay.h):
+// an error that one raises ends it and is shown in a modal box, and the
+// program goes on.
 
-#include "copysweep.h"
-#include "errordisplay.h"
+#include "handlers/copysweep.h"
+#include "widgets/errordisplay.h"
 
 #include <QWidget>
 

@@ -28,9 +28,9 @@
 //
 // Run it through ./scripts/bench.
 
-#include "fields.h"
-#include "startup.h"
-#include "tform1.h"
+#include "app/startup.h"
+#include "app/tform1.h"
+#include "widgets/fields.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,19 +1,20 @@
-#include "colourentry.h"
+#include "handlers/colourentry.h"
 
-#include "parseinteger.h"
-#include "ui_tform1.h"
+#include "values/parseinteger.h"
+#include "widgets/flaglabel.h"
 
+#include <QLineEdit>
 #include <QStringView>
 
 namespace Handlers {
 
-void EnterColour(Ui::TForm1 &form)
+void EnterColour(const ColourEntryControls &controls)
 {
-    const QString text = form.Edit3->text();
+    const QString text = controls.colourNumber->text();
     // The text is handed over as it is held, one UTF-16 code unit per QChar.
     const QStringView units(text);
     const std::int32_t value = ParseInteger(std::u16string_view(units.utf16(), static_cast<std::size_t>(units.size())));
-    form.Label1->setColourValue(value);
+    controls.caption->setColourValue(value);
 }
 
 } // namespace Handlers

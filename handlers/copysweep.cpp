@@ -1,8 +1,9 @@
-#include "copysweep.h"
+#include "handlers/copysweep.h"
 
-#include "fields.h"
-#include "immediateredraw.h"
-#include "ui_tform1.h"
+#include "widgets/fields.h"
+#include "widgets/flaglabel.h"
+#include "widgets/immediateredraw.h"
+#include "widgets/picturebox.h"
 
 #include <array>
 #include <chrono>
@@ -61,15 +62,16 @@ void PauseTenMilliseconds(const SweepReady &ready)
     // until shortly before the end and wait out the rest awake: the pause
     // ends at 10 ms, never before it, for a fraction of a core.
     //
-    // Woken, the thread first readies the redraw. A redraw right after a
-    // sleep runs several times slower than the same work done awake (its
-    // code and data have left the caches meanwhile); readied here, unseen,
-    // what is left after the pause is putting it on screen, and that finds
-    // the window's pictures and the painting code warm. Should readying run
-    // past the end, the pause is longer, never shorter.
+    // Woken, the thread first readies what follows the pause. Work right
+    // after a 10 ms wait, asleep or awake, runs several times slower than the
+    // same work done back to back: on this shared machine its code and data
+    // leave the caches meanwhile. Readied here, unseen, the redraw only has
+    // to be put on screen, and the next pixel's work finds the caches warm.
+    // The wake-up leaves room for both; should readying run past the end, the
+    // pause is longer, never shorter.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(10);
-    std::this_thread::sleep_until(end - std::chrono::microseconds(300));
+    std::this_thread::sleep_until(end - std::chrono::microseconds(500));
     ready();
     while (Clock::now() < end) { }
 }
@@ -88,50 +90,71 @@ QString SweepLogLine(int x, int y, ColourWord c)
     return QString::fromLatin1(line.data(), out - line.data());
 }
 
-void CopySweep(Ui::TForm1 &form, const SweepPace &pace)
+void CopySweep(const SweepControls &controls, const SweepPace &pace)
 {
-    const SourceSurface &source = form.Image1->surface();
+    const SourceSurface &source = controls.picture->surface();
 
     // The opening reading. Any pixel would do; the sweep's first is read.
     const int x0 = 0;
     const int y0 = 0;
     const ColourWord c0 = source.ReadPixel(x0, y0);
-    form.Label1->setColourValue(c0);
-    WriteField(form.Edit1, IntegerText(x0));
-    WriteField(form.Edit2, IntegerText(y0));
-    WriteField(form.Edit3, IntegerText(c0));
+    controls.caption->setColourValue(c0);
+    WriteField(controls.point.x, IntegerText(x0));
+    WriteField(controls.point.y, IntegerText(y0));
+    WriteField(controls.colourNumber, IntegerText(c0));
 
     // The first redraw shows the six controls whole, as they are then; after
     // that only what changed since the previous one needs painting.
-    ImmediateRedraw redraw(form.Image1->window());
-    redraw.add(form.Image2, form.Image2->rect());
-    for (const QLineEdit *field : { form.Edit1, form.Edit2, form.Edit8, form.Edit9, form.Edit10 })
+    ImmediateRedraw redraw(controls.picture->window());
+    redraw.add(controls.copy, controls.copy->rect());
+    for (const QLineEdit *field :
+        { controls.point.x, controls.point.y, controls.channels.red, controls.channels.green, controls.channels.blue })
         redraw.add(field);
     const auto writeShown = [&redraw](QLineEdit *field, std::int32_t value) {
         if (WriteField(field, IntegerText(value)))
             redraw.add(field);
     };
-    MemoAppender log(form.Memo1);
-    const SweepReady ready = [&redraw] { redraw.paint(); };
+    MemoAppender log(controls.log);
+
+    const int W = controls.picture->width();
+    // What each pause readies, unseen: the redraw, painted where it is not on
+    // screen yet, and the texts of the next pixel's colour, channels and row,
+    // laid out aside. After the pause the redraw and the next pixel's writes
+    // then find their code and data in the processor's caches, which a 10 ms
+    // wait otherwise empties (see PauseTenMilliseconds).
+    int nextX = 0;
+    int nextY = 0;
+    const SweepReady ready = [&] {
+        redraw.paint();
+        if (nextX >= W)
+            return;
+        const ColourWord next = source.ReadPixel(nextX, nextY);
+        WarmFieldText(controls.pixelColour, IntegerText(next));
+        WarmFieldText(controls.channels.red, IntegerText(ChannelRed(next)));
+        WarmFieldText(controls.channels.green, IntegerText(ChannelGreen(next)));
+        WarmFieldText(controls.channels.blue, IntegerText(ChannelBlue(next)));
+        WarmFieldText(controls.point.y, IntegerText(nextY));
+    };
 
     const FineTimerSlack fineSlack;
-    const int W = form.Image1->width();
     for (int x = 0; x < W; ++x) {
-        const int H = form.Image1->height();
+        const int H = controls.picture->height();
         for (int y = 0; y < H; ++y) {
+            nextX = y + 1 < H ? x : x + 1;
+            nextY = y + 1 < H ? y + 1 : 0;
             const ColourWord c = source.ReadPixel(x, y);
-            form.Image2->WritePixel(x, y, c);
+            controls.copy->WritePixel(x, y, c);
             // The picture is copied straight to the screen where it is shown as it is.
-            if (form.Image2->showsOneToOne())
-                redraw.add(form.Image2, &form.Image2->surface().image(), QRect(x, y, 1, 1));
+            if (controls.copy->showsOneToOne())
+                redraw.add(controls.copy, &controls.copy->surface().image(), QRect(x, y, 1, 1));
             else
-                redraw.add(form.Image2, QRect(x, y, 1, 1));
-            WriteField(form.Edit4, IntegerText(c));
-            writeShown(form.Edit8, ChannelRed(c));
-            writeShown(form.Edit9, ChannelGreen(c));
-            writeShown(form.Edit10, ChannelBlue(c));
-            writeShown(form.Edit1, x);
-            writeShown(form.Edit2, y);
+                redraw.add(controls.copy, QRect(x, y, 1, 1));
+            WriteField(controls.pixelColour, IntegerText(c));
+            writeShown(controls.channels.red, ChannelRed(c));
+            writeShown(controls.channels.green, ChannelGreen(c));
+            writeShown(controls.channels.blue, ChannelBlue(c));
+            writeShown(controls.point.x, x);
+            writeShown(controls.point.y, y);
             log.append(SweepLogLine(x, y, c));
             pace.pause(ready);
             redraw.show();

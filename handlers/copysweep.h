@@ -1,16 +1,34 @@
 #pragma once
 
-#include "colourword.h"
+#include "handlers/controls.h"
+#include "values/colourword.h"
 
 #include <QString>
 
 #include <functional>
 
-namespace Ui {
-class TForm1;
-}
+class FlagLabel;
+class QPlainTextEdit;
+class SourcePicture;
+class TargetPicture;
 
 namespace Handlers {
+
+// What the sweep reads, writes and redraws.
+struct SweepControls
+{
+    const SourcePicture *picture = nullptr; // Image1, copied; its size is read
+    TargetPicture *copy = nullptr; // Image2, the copy
+    FlagLabel *caption = nullptr; // Label1, painted by the opening reading
+    PointFields point;
+    // Edit3, the opening reading's colour number: a write that changes its
+    // text runs its change handler at once.
+    QLineEdit *colourNumber = nullptr;
+    // Edit4, otherwise the press X: each copied pixel's colour number.
+    QLineEdit *pixelColour = nullptr;
+    ChannelFields channels;
+    QPlainTextEdit *log = nullptr; // Memo1, a line per pixel
+};
 
 // What readies a pixel's redraw: it paints the redraw where it is not seen
 // yet, so that the redraw itself only puts it on screen.
@@ -49,6 +67,6 @@ QString SweepLogLine(int x, int y, ColourWord c);
 //
 // It runs to its end without returning to the event loop: input that arrives
 // meanwhile waits and is handled after it, in order.
-void CopySweep(Ui::TForm1 &form, const SweepPace &pace);
+void CopySweep(const SweepControls &controls, const SweepPace &pace);
 
 } // namespace Handlers

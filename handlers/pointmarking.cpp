@@ -1,7 +1,6 @@
-#include "pointmarking.h"
+#include "handlers/pointmarking.h"
 
-#include "fields.h"
-#include "ui_tform1.h"
+#include "widgets/fields.h"
 
 namespace {
 
@@ -19,27 +18,27 @@ std::int32_t ReleaseY = 0;
 
 namespace Handlers {
 
-void MarkPress(Ui::TForm1 &form, std::int32_t &pressCount, int X, int Y)
+void MarkPress(const MarkingControls &controls, std::int32_t &pressCount, int X, int Y)
 {
     pressCount += 1;
     if (pressCount == 1)
-        WriteField(form.Edit1, IntegerText(X));
+        WriteField(controls.point.x, IntegerText(X));
     if (pressCount == 2) {
-        WriteField(form.Edit2, IntegerText(Y));
+        WriteField(controls.point.y, IntegerText(Y));
         pressCount = 0;
     }
     PressX = X;
     PressY = Y;
 }
 
-void MarkRelease(Ui::TForm1 &form, int X, int Y)
+void MarkRelease(const MarkingControls &controls, int X, int Y)
 {
     ReleaseX = X;
     ReleaseY = Y;
-    WriteField(form.Edit4, IntegerText(PressX));
-    WriteField(form.Edit5, IntegerText(PressY));
-    WriteField(form.Edit6, IntegerText(ReleaseX));
-    WriteField(form.Edit7, IntegerText(ReleaseY));
+    WriteField(controls.drag.pressX, IntegerText(PressX));
+    WriteField(controls.drag.pressY, IntegerText(PressY));
+    WriteField(controls.drag.releaseX, IntegerText(ReleaseX));
+    WriteField(controls.drag.releaseY, IntegerText(ReleaseY));
 }
 
 } // namespace Handlers

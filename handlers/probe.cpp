@@ -1,22 +1,23 @@
-#include "probe.h"
+#include "handlers/probe.h"
 
-#include "fields.h"
-#include "ui_tform1.h"
+#include "widgets/fields.h"
+#include "widgets/flaglabel.h"
+#include "widgets/picturebox.h"
 
 namespace Handlers {
 
-void ProbePixel(Ui::TForm1 &form, int X, int Y)
+void ProbePixel(const ProbeControls &controls, int X, int Y)
 {
-    const ColourWord c = form.Image1->surface().ReadPixel(X, Y);
-    WriteField(form.Edit8, IntegerText(ChannelRed(c)));
-    WriteField(form.Edit9, IntegerText(ChannelGreen(c)));
-    WriteField(form.Edit10, IntegerText(ChannelBlue(c)));
-    form.Label1->setColourValue(c);
-    WriteField(form.Edit1, IntegerText(X));
-    WriteField(form.Edit2, IntegerText(Y));
+    const ColourWord c = controls.picture->surface().ReadPixel(X, Y);
+    WriteField(controls.channels.red, IntegerText(ChannelRed(c)));
+    WriteField(controls.channels.green, IntegerText(ChannelGreen(c)));
+    WriteField(controls.channels.blue, IntegerText(ChannelBlue(c)));
+    controls.caption->setColourValue(c);
+    WriteField(controls.point.x, IntegerText(X));
+    WriteField(controls.point.y, IntegerText(Y));
     // A new text here raises the colour field's change inside this write.
-    WriteField(form.Edit3, IntegerText(c));
-    form.Image2->WritePixel(X, Y, c);
+    WriteField(controls.colourNumber, IntegerText(c));
+    controls.copy->WritePixel(X, Y, c);
 }
 
 } // namespace Handlers

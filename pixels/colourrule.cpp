@@ -1,4 +1,4 @@
-#include "colourrule.h"
+#include "pixels/colourrule.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "sourcesurface.h"
+#include "pixels/sourcesurface.h"
 
 SourceSurface::SourceSurface(QByteArrayView bitmapFile)
 {

@@ -1,6 +1,6 @@
-#include "targetsurface.h"
+#include "pixels/targetsurface.h"
 
-#include "colourrule.h"
+#include "pixels/colourrule.h"
 
 void TargetSurface::WritePixel(int x, int y, ColourWord c, QSize sizeIfNew, const QPalette &palette)
 {

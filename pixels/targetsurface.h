@@ -1,6 +1,6 @@
 #pragma once
 
-#include "colourword.h"
+#include "values/colourword.h"
 
 #include <QImage>
 #include <QPalette>

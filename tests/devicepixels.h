@@ -27,9 +27,8 @@
 
 namespace DevicePixels {
 
-constexpr int Columns = 448;
-constexpr int Rows = 226;
-constexpr QRect TargetPlace(240, 322, 449, 295); // Image2, in the window's logical pixels
+constexpr int Columns = PictureSize.width();
+constexpr int Rows = PictureSize.height();
 
 // Red holds x's low eight bits, green y, blue 0x80 plus x's ninth bit. No two
 // pixels share a colour, and no colour around the pictures (the window's grey
@@ -196,7 +195,7 @@ struct Oriented
     {
         return orientation == Qt::Horizontal ? QPoint(along, across) : QPoint(across, along);
     }
-    QRgb pixel(int along, int across) const { return image.pixel(point(along, across)) & 0xFFFFFF; }
+    QRgb pixel(int along, int across) const { return rgbAt(image, point(along, across)); }
     // The picture coordinate along the line, and the one across it.
     int alongOf(QPoint pixel) const { return orientation == Qt::Horizontal ? pixel.x() : pixel.y(); }
     int acrossOf(QPoint pixel) const { return orientation == Qt::Horizontal ? pixel.y() : pixel.x(); }
@@ -302,7 +301,7 @@ inline QString checkLine(ShownForm &shown, const Line &line, const ScreenReader 
     for (std::size_t i = 0; i < path.size(); ++i) {
         const QPoint device = path[i];
         const Reading &reading = readings[i];
-        const QRgb drawn = before.pixel(device) & 0xFFFFFF;
+        const QRgb drawn = rgbAt(before, device);
         const std::optional<QPoint> pixel = codedPixel(drawn);
         if (!reading.reached)
             return at(device) + QStringLiteral(": the pointer never got there");
@@ -357,8 +356,8 @@ inline QString checkLine(ShownForm &shown, const Line &line, const ScreenReader 
     for (int a = 0; a < lowerView.breadth(); ++a) {
         int along = 0;
         // The window's background before the lower picture.
-        while (along < lowerView.length() && lowerView.pixel(along, a) != 0xFFFFFF
-            && !codedPixel(lowerView.pixel(along, a)))
+        while (
+            along < lowerView.length() && lowerView.pixel(along, a) != White && !codedPixel(lowerView.pixel(along, a)))
             ++along;
         if (along == lowerView.length() || !codedPixel(lowerView.pixel(along, a)))
             continue;
@@ -373,7 +372,7 @@ inline QString checkLine(ShownForm &shown, const Line &line, const ScreenReader 
             !fault.isEmpty())
             return lowerFault(a, fault);
         int white = 0;
-        while (along < lowerView.length() && lowerView.pixel(along, a) == 0xFFFFFF) {
+        while (along < lowerView.length() && lowerView.pixel(along, a) == White) {
             ++along;
             ++white;
         }
@@ -382,7 +381,7 @@ inline QString checkLine(ShownForm &shown, const Line &line, const ScreenReader 
             return lowerFault(
                 a, QStringLiteral("the lower picture's last %1 pixels take %2 device pixels").arg(rest).arg(white));
         for (; along < lowerView.length(); ++along)
-            if (codedPixel(lowerView.pixel(along, a)) || lowerView.pixel(along, a) == 0xFFFFFF)
+            if (codedPixel(lowerView.pixel(along, a)) || lowerView.pixel(along, a) == White)
                 return lowerFault(a, QStringLiteral("the lower picture goes on past its last pixel"));
     }
     if (!runFits(band, ratio))

@@ -16,8 +16,7 @@
 // pointer would see it; park() moves it to the desktop's bottom-left corner,
 // clear of the window's picture, fields and captions.
 
-#include "builtinpicture.h"
-#include "sourcesurface.h"
+#include "testutils.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,13 +34,13 @@
 
 namespace RealProgram {
 
-// The pixels of `image` whose colour, alpha aside, is `colour`.
+// The pixels of `image` whose colour is `colour`.
 inline int countPixels(const QImage &image, QRgb colour)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            count += (image.pixel(x, y) & 0xFFFFFF) == colour ? 1 : 0;
+            count += rgbAt(image, { x, y }) == colour ? 1 : 0;
     return count;
 }
 
@@ -71,16 +70,6 @@ inline QString keepScreenshot(const QString &platform, const QString &what, WId 
     const QString saved = QDir::temp().filePath(name + QStringLiteral(".png"));
     QGuiApplication::primaryScreen()->grabWindow(window).save(saved);
     return saved;
-}
-
-inline constexpr QPoint PictureOrigin(10, 0);
-inline constexpr QSize PictureSize(448, 226);
-inline constexpr QPoint TargetOrigin(240, 322);
-inline constexpr QRgb White = 0xFFFFFF;
-
-inline QRgb rgbOf(ColourWord c)
-{
-    return static_cast<QRgb>(ChannelRed(c) << 16 | ChannelGreen(c) << 8 | ChannelBlue(c));
 }
 
 // Runs xdotool; its output, trimmed, or an empty text when it failed.
@@ -198,7 +187,7 @@ public:
     QRgb pixel(QPoint client) const
     {
         const QImage shot = grab(QRect(client, QSize(1, 1)));
-        return shot.isNull() ? 0xFF000000 : (shot.pixel(0, 0) & 0xFFFFFF);
+        return shot.isNull() ? 0xFF000000 : rgbAt(shot, { 0, 0 });
     }
 
     // Waits until `client` shows `expected`; keeps a screenshot when it never
@@ -220,8 +209,6 @@ public:
 
     // Saves the whole screen in the temporary folder; returns the file.
     static QString keepScreenshot(const QString &what) { return RealProgram::keepScreenshot(platform(), what); }
-
-    QRgb sourceRgb(QPoint picture) const { return rgbOf(mSource.ReadPixel(picture.x(), picture.y())); }
 
 private:
     // Where the picture's top-left pixel is on the screen, if it is shown
@@ -256,7 +243,6 @@ private:
 
     QProcess mProcess;
     QPoint mOrigin;
-    SourceSurface mSource { BuiltinPictureFile() };
 };
 
 } // namespace RealProgram

@@ -5,21 +5,21 @@
 // sends them. Errors the handlers raise are recorded instead of opening a
 // modal box, which would wait for a click no test makes.
 
-#include "builtinpicture.h"
-#include "flaglabel.h"
-#include "picturebox.h"
-#include "pointercapture.h"
-#include "sourcesurface.h"
-#include "tform1.h"
+#include "testutils.h"
+
+#include "app/tform1.h"
+#include "widgets/flaglabel.h"
+#include "widgets/picturebox.h"
+#include "widgets/pointercapture.h"
 
 #include <QLineEdit>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QStringList>
 #include <QTest>
 #include <QWindow>
 
 #include <memory>
-
-// The picture stands at (10, 0) of the window's client area.
-constexpr QPoint PictureOrigin(10, 0);
 
 struct ShownForm
 {
@@ -45,6 +45,9 @@ struct ShownForm
     QLineEdit *edit(const char *name) const { return control<QLineEdit>(name); }
     QString text(const char *name) const { return edit(name)->text(); }
     FlagLabel *label() const { return control<FlagLabel>("Label1"); }
+    QPlainTextEdit *log() const { return control<QPlainTextEdit>("Memo1"); }
+    // What the four drag fields read: press X, press Y, release X, release Y.
+    QStringList dragFields() const { return { text("Edit4"), text("Edit5"), text("Edit6"), text("Edit7") }; }
     const TargetSurface &target() const { return control<TargetPicture>("Image2")->surface(); }
     QWindow *window() const { return form->windowHandle(); }
     PicturePointer *pointer() const { return form->findChild<PicturePointer *>(); }
@@ -62,18 +65,29 @@ struct ShownForm
     }
 };
 
-inline std::unique_ptr<ShownForm> showForm()
-{
-    auto shown = std::make_unique<ShownForm>();
-    shown->form->show();
-    if (!QTest::qWaitForWindowExposed(shown->form.get()))
-        return nullptr;
-    return shown;
-}
+// The texts a field shows for these numbers.
+QStringList numberTexts(std::initializer_list<int> values);
 
-// The built-in picture's pixel, read independently of the window.
-inline ColourWord sourcePixel(int x, int y)
+// A new form, shown; none if the platform never exposed it.
+std::unique_ptr<ShownForm> showForm();
+
+// The test classes of the real form derive from this. Every test function,
+// each row of it, finds a new form, shown, in `shown`, which goes when the
+// function ends. The functions named in `ownWindow` make their own window,
+// or need none, and find `shown` empty.
+class ShownFormTest : public QObject
 {
-    static const SourceSurface source(BuiltinPictureFile());
-    return source.ReadPixel(x, y);
-}
+    Q_OBJECT
+public:
+    explicit ShownFormTest(QStringList ownWindow = {});
+
+protected:
+    std::unique_ptr<ShownForm> shown;
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+private:
+    QStringList mOwnWindow;
+};

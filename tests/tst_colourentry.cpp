@@ -1,13 +1,12 @@
 // Colour entry on the real form: every change of Edit3's text, typed, pasted,
 // deleted or written by a handler, is read as a colour number and paints the
 // flag label; a text that is not a number goes to the error display, which
-// here records what its box would show. Also the box's own text and title rules.
+// here records what its box would show (the display itself: tst_errordisplay).
 
 #include "shownform.h"
 
-#include "colourrule.h"
-#include "errordisplay.h"
-#include "fields.h"
+#include "pixels/colourrule.h"
+#include "widgets/fields.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -42,7 +41,7 @@ QLineEdit *selectColourField(const ShownForm &shown)
 
 } // namespace
 
-class TestColourEntry : public QObject
+class TestColourEntry : public ShownFormTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -52,10 +51,6 @@ private Q_SLOTS:
     void rejectedTextIsKeptAndLabelUnchanged();
     void sameTextRunsNothing();
     void probeWritesPassThroughTheHandler();
-    void boxText_data();
-    void boxText();
-    void applicationTitle_data();
-    void applicationTitle();
 };
 
 void TestColourEntry::typing_data()
@@ -89,8 +84,6 @@ void TestColourEntry::typing()
     QFETCH(QList<qint32>, labelTrail);
     QFETCH(QStringList, errors);
 
-    auto shown = showForm();
-    QVERIFY(shown);
     LabelTrail trail(*shown);
     QTest::keyClicks(selectColourField(*shown), keys);
 
@@ -104,13 +97,11 @@ void TestColourEntry::typing()
     // What the label shows follows its value.
     const qint32 last = labelTrail.last();
     if (last >= 0 && last <= 0xFFFFFF)
-        QCOMPARE(shown->label()->drawnColour(), QColor(ChannelRed(last), ChannelGreen(last), ChannelBlue(last)));
+        QCOMPARE(shown->label()->drawnColour(), colourOf(last));
 }
 
 void TestColourEntry::pastingPaintsWithoutIntermediateTexts()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     LabelTrail trail(*shown);
     QLineEdit *field = selectColourField(*shown);
 
@@ -131,8 +122,6 @@ void TestColourEntry::pastingPaintsWithoutIntermediateTexts()
 
 void TestColourEntry::rejectedTextIsKeptAndLabelUnchanged()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     QLineEdit *field = selectColourField(*shown);
     QTest::keyClicks(field, QStringLiteral("65280"));
     QCOMPARE(shown->label()->colourValue(), 65280);
@@ -156,8 +145,6 @@ void TestColourEntry::rejectedTextIsKeptAndLabelUnchanged()
 
 void TestColourEntry::sameTextRunsNothing()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     QLineEdit *field = shown->edit("Edit3");
 
     WriteField(field, QStringLiteral("abc"));
@@ -174,8 +161,6 @@ void TestColourEntry::sameTextRunsNothing()
 
 void TestColourEntry::probeWritesPassThroughTheHandler()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     // The probe paints the label itself before it writes Edit1, Edit2 and
     // Edit3. Repainting it in another colour when Edit2 changes shows whether
     // the write into Edit3 ran the handler; and when Edit3 has changed, the
@@ -189,7 +174,7 @@ void TestColourEntry::probeWritesPassThroughTheHandler()
     shown->moveTo(at);
     QCOMPARE(shown->label()->colourValue(), 65280);
     QVERIFY(!copiedBeforeHandlerReturned);
-    QCOMPARE(shown->target().image().pixel(at), qRgb(0, 255, 0));
+    QCOMPARE(rgbAt(shown->target().image(), at), Green);
 
     // Outside the picture, with the left button held: -1 converts without error.
     shown->press(at);
@@ -198,53 +183,6 @@ void TestColourEntry::probeWritesPassThroughTheHandler()
     QCOMPARE(shown->label()->colourValue(), -1);
     QVERIFY(shown->errors.isEmpty());
     shown->release({ 62, 300 });
-}
-
-void TestColourEntry::boxText_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("conversion message") << message(QStringLiteral("abc")).chopped(1) << message(QStringLiteral("abc"));
-    QTest::newRow("empty stays empty") << QString() << QString();
-    QTest::newRow("already ends in a full stop") << QStringLiteral("Done.") << QStringLiteral("Done.");
-    // "+" (2B) and "-" (2D) sort below "." (2E), "/" (2F) above it.
-    QTest::newRow("ends below the full stop") << QStringLiteral("a+") << QStringLiteral("a+");
-    QTest::newRow("ends in a minus") << QStringLiteral("'-") << QStringLiteral("'-");
-    QTest::newRow("ends in a blank") << QStringLiteral("word ") << QStringLiteral("word ");
-    QTest::newRow("ends just above the full stop") << QStringLiteral("a/") << QStringLiteral("a/.");
-    QTest::newRow("ends in a quote") << QStringLiteral("'x'") << QStringLiteral("'x'");
-    QTest::newRow("ends beyond ASCII") << QString::fromUtf16(u"caf\u00E9") << QString::fromUtf16(u"caf\u00E9.");
-}
-
-void TestColourEntry::boxText()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(ErrorBoxText(message), shown);
-}
-
-void TestColourEntry::applicationTitle_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("title");
-
-    QTest::newRow("plain name") << QStringLiteral("/usr/bin/tintovar") << QStringLiteral("tintovar");
-    QTest::newRow("first letter kept, the rest lowered")
-        << QStringLiteral("/opt/TINTOVAR.EXE") << QStringLiteral("Tintovar");
-    QTest::newRow("cut at the first dot") << QStringLiteral("/a.b/Colour.Tool.bin") << QStringLiteral("Colour");
-    QTest::newRow("mixed case") << QStringLiteral("/x/MyProbe") << QStringLiteral("Myprobe");
-    QTest::newRow("no folder") << QStringLiteral("probe2") << QStringLiteral("probe2");
-    // Everything from the first dot on goes, even when the name starts with it.
-    QTest::newRow("name starting with a dot") << QStringLiteral("/usr/bin/.tintovar") << QString();
-    QTest::newRow("dot first, another later") << QStringLiteral("/x/.Probe.bin") << QString();
-}
-
-void TestColourEntry::applicationTitle()
-{
-    QFETCH(QString, path);
-    QFETCH(QString, title);
-    QCOMPARE(ApplicationTitle(path), title);
 }
 
 QTEST_MAIN(TestColourEntry)

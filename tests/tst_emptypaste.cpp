@@ -9,7 +9,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 
-class TestEmptyPaste : public QObject
+class TestEmptyPaste : public ShownFormTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -31,10 +31,7 @@ void TestEmptyPaste::pasteIntoLog()
     QFETCH(QString, clipboard);
     QFETCH(QString, logAfter);
 
-    ShownForm shown;
-    shown.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown.form.get()));
-    auto *log = shown.control<QPlainTextEdit>("Memo1");
+    QPlainTextEdit *log = shown->log();
     log->setPlainText(QStringLiteral("log"));
     log->moveCursor(QTextCursor::End);
     log->setFocus();

@@ -8,7 +8,7 @@
 
 #include "shownform.h"
 
-#include "errordisplay.h"
+#include "widgets/errordisplay.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -4,8 +4,8 @@
 
 #include "shownform.h"
 
-#include "colourrule.h"
-#include "fields.h"
+#include "pixels/colourrule.h"
+#include "widgets/fields.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -34,9 +34,18 @@ struct EventCounter : QObject
 
 } // namespace
 
-class TestForm : public QObject
+class TestForm : public ShownFormTest
 {
     Q_OBJECT
+public:
+    // The stored definition is read from a form never shown; writing a field
+    // needs a field alone; a lost capture is watched on a form of its own.
+    TestForm()
+        : ShownFormTest(
+            { QStringLiteral("storedDefinition"), QStringLiteral("writeField"), QStringLiteral("captureTakenAway") })
+    {
+    }
+
 private Q_SLOTS:
     void storedDefinition_data();
     void storedDefinition();
@@ -134,8 +143,6 @@ void TestForm::storedDefinition()
 
 void TestForm::window()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     TForm1 &form = *shown->form;
 
     QCOMPARE(form.objectName(), QStringLiteral("Form1"));
@@ -152,12 +159,12 @@ void TestForm::window()
         QStringLiteral("Image1 Label1 Label2 Label3 Label4 Image2 Label5 Label6 Label7 Edit1 Edit2 Edit3 "
                        "Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7"));
 
-    // Centred on the whole desktop by its size alone.
-    const QSize desktop = form.screen()->virtualSize();
-    const QSize outer = form.frameGeometry().size();
-    QCOMPARE(form.frameGeometry().topLeft(),
-        QPoint(
-            std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2)));
+    // Centred on the whole desktop by its size alone. The offscreen
+    // platform's desktop is one screen of 800 × 800, and its frame adds 2
+    // pixels all round: (800 - 737) / 2 = 31, (800 - 621) / 2 = 89.
+    QCOMPARE(form.screen()->virtualSize(), QSize(800, 800));
+    QCOMPARE(form.frameGeometry(), QRect(31, 89, 737, 621));
+    QCOMPARE(form.geometry().topLeft(), QPoint(33, 91));
 
     // A resize snaps back to the layout's size.
     form.resize(900, 700);
@@ -168,21 +175,18 @@ void TestForm::window()
     // The picture is drawn one to one at its place.
     const QImage drawn = form.grab().toImage();
     for (const QPoint p : { QPoint(0, 0), QPoint(447, 225), QPoint(62, 101), QPoint(195, 170), QPoint(300, 40) }) {
-        const QRgb rgb = drawn.pixel(PictureOrigin + p);
-        QCOMPARE(MakeColourWord(qRed(rgb), qGreen(rgb), qBlue(rgb)), sourcePixel(p.x(), p.y()));
+        QCOMPARE(colourWordAt(drawn, PictureOrigin + p), sourcePixel(p.x(), p.y()));
     }
 }
 
 void TestForm::firstShowing()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
 
     for (const auto &[name, text] : std::initializer_list<std::pair<const char *, const char *>> { { "Edit1", "10" },
              { "Edit2", "10" }, { "Edit3", "100" }, { "Edit8", "Edit8" }, { "Edit9", "Edit9" }, { "Edit10", "Edit10" },
              { "Edit4", "" }, { "Edit5", "" }, { "Edit6", "" }, { "Edit7", "" } })
         QCOMPARE(shown->text(name), QString::fromLatin1(text));
-    QVERIFY(shown->control<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
+    QVERIFY(shown->log()->toPlainText().isEmpty());
 
     // The stored "100" raised no change: the label is still in the window text colour.
     QCOMPARE(shown->label()->colourValue(), ColourValueWindowText);
@@ -204,8 +208,6 @@ void TestForm::firstShowing()
 
 void TestForm::tabOrder()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     shown->form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
 
@@ -217,7 +219,7 @@ void TestForm::tabOrder()
     // Memo1 passes Tab on rather than typing it.
     QCOMPARE(visited.join(u' '),
         QStringLiteral("Edit2 Edit3 Memo1 Button1 Edit8 Edit9 Edit10 Edit4 Edit5 Edit6 Edit7 Edit1"));
-    QVERIFY(!shown->control<QPlainTextEdit>("Memo1")->toPlainText().contains(u'\t'));
+    QVERIFY(!shown->log()->toPlainText().contains(u'\t'));
     // A field reached by Tab has its whole text selected.
     QCOMPARE(shown->edit("Edit1")->selectedText(), QStringLiteral("10"));
 }
@@ -302,8 +304,6 @@ void TestForm::probe()
     QFETCH(QString, blue);
     QFETCH(QString, colour);
 
-    auto shown = showForm();
-    QVERIFY(shown);
     shown->moveTo(point);
 
     QCOMPARE(shown->text("Edit8"), red);
@@ -314,24 +314,21 @@ void TestForm::probe()
     QCOMPARE(shown->text("Edit3"), colour);
     const ColourWord c = colour.toInt();
     QCOMPARE(shown->label()->colourValue(), c);
-    QCOMPARE(shown->label()->drawnColour(), QColor(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+    QCOMPARE(shown->label()->drawnColour(), colourOf(c));
 
     // The pixel is copied to the same place below, into a fresh white picture.
     QVERIFY(shown->target().exists());
-    QCOMPARE(shown->target().image().size(), QSize(449, 295));
-    QCOMPARE(shown->target().image().pixel(point), qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+    QCOMPARE(shown->target().image().size(), TargetSize);
+    QCOMPARE(rgbAt(shown->target().image(), point), rgbOf(c));
     const QPoint elsewhere = point.x() < 400 ? point + QPoint(20, 0) : point - QPoint(20, 0);
-    QCOMPARE(shown->target().image().pixel(elsewhere), qRgb(255, 255, 255));
+    QCOMPARE(rgbAt(shown->target().image(), elsewhere), White);
 
     // And drawn there once the loop has repainted.
-    QTRY_COMPARE(
-        shown->control("Image2")->grab().toImage().pixel(point), qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+    QTRY_COMPARE(rgbAt(shown->control("Image2")->grab().toImage(), point), rgbOf(c));
 }
 
 void TestForm::probeOutsideWhileLeftHeld()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     shown->press({ 100, 200 });
 
     // Below the picture but inside the lower area: no pixel, written black.
@@ -343,7 +340,7 @@ void TestForm::probeOutsideWhileLeftHeld()
         QCOMPARE(shown->text(channel), QStringLiteral("255"));
     QCOMPARE(shown->label()->colourValue(), -1);
     QCOMPARE(shown->label()->drawnColour(), QColor(Qt::black));
-    QCOMPARE(shown->target().image().pixel(100, 250), qRgb(0, 0, 0));
+    QCOMPARE(rgbAt(shown->target().image(), { 100, 250 }), Black);
 
     // Left of and above the picture, outside the window: the point comes
     // negative, and nothing is written.
@@ -362,8 +359,6 @@ void TestForm::probeOutsideWhileLeftHeld()
 
 void TestForm::probeSameColourChangesColourFieldOnce()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     // Two neighbours inside the pure green swatch.
     QCOMPARE(sourcePixel(61, 101), sourcePixel(62, 101));
 
@@ -377,21 +372,16 @@ void TestForm::probeSameColourChangesColourFieldOnce()
 
 void TestForm::probeTrailAccumulates()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     const QList<QPoint> trail { { 5, 5 }, { 62, 101 }, { 195, 170 }, { 300, 40 }, { 440, 220 }, { 5, 6 } };
     for (const QPoint p : trail)
         shown->moveTo(p);
     for (const QPoint p : trail) {
-        const ColourWord c = sourcePixel(p.x(), p.y());
-        QCOMPARE(shown->target().image().pixel(p), qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
+        QCOMPARE(rgbAt(shown->target().image(), p), sourceRgb(p));
     }
 }
 
 void TestForm::deliveryFollowsCaptureRules()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     auto *pointer = shown->pointer();
     QVERIFY(pointer);
     QSignalSpy moves(pointer, &PicturePointer::moved);
@@ -453,7 +443,7 @@ void TestForm::captureTakenAway()
 {
     QFETCH(bool, modal);
 
-    auto shown = std::make_unique<ShownForm>();
+    shown = std::make_unique<ShownForm>();
     // The native window made before the form is shown, and watched from then
     // on: the picture's watcher, installed when the form is first shown, sees
     // the window's events before this one, which sees what it passes on.
@@ -501,8 +491,6 @@ void TestForm::captureTakenAway()
 
 void TestForm::doubleClickIsTwoPressesAndTwoReleases()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     auto *pointer = shown->pointer();
     QSignalSpy presses(pointer, &PicturePointer::pressed);
     QSignalSpy releases(pointer, &PicturePointer::released);
@@ -516,8 +504,6 @@ void TestForm::doubleClickIsTwoPressesAndTwoReleases()
 
 void TestForm::labelRedrawsOnlyOnAChange()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     FlagLabel *label = shown->label();
 
     struct PaintCounter : QObject

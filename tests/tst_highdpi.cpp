@@ -13,12 +13,6 @@
 namespace {
 
 constexpr int Scale = 2;
-constexpr QPoint TargetOrigin(240, 322);
-
-QRgb rgbOf(ColourWord c)
-{
-    return qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c));
-}
 
 // The window as it appears on the screen, in device pixels.
 QImage deviceImage(QWidget *widget)
@@ -33,15 +27,15 @@ bool blockIs(const QImage &image, QPoint logical, QRgb colour, QString *why)
     for (int dy = 0; dy < Scale; ++dy) {
         for (int dx = 0; dx < Scale; ++dx) {
             const QPoint device(logical.x() * Scale + dx, logical.y() * Scale + dy);
-            const QRgb seen = image.pixel(device) | 0xFF000000;
-            if (seen != (colour | 0xFF000000)) {
+            const QRgb seen = rgbAt(image, device);
+            if (seen != colour) {
                 *why = QStringLiteral("device pixel (%1, %2) of logical (%3, %4) is %5, expected %6")
                            .arg(device.x())
                            .arg(device.y())
                            .arg(logical.x())
                            .arg(logical.y())
-                           .arg(uint(seen & 0xFFFFFF), 6, 16, QChar(u'0'))
-                           .arg(uint(colour & 0xFFFFFF), 6, 16, QChar(u'0'));
+                           .arg(uint(seen), 6, 16, QChar(u'0'))
+                           .arg(uint(colour), 6, 16, QChar(u'0'));
                 return false;
             }
         }
@@ -51,7 +45,7 @@ bool blockIs(const QImage &image, QPoint logical, QRgb colour, QString *why)
 
 } // namespace
 
-class TestHighDpi : public QObject
+class TestHighDpi : public ShownFormTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -77,22 +71,18 @@ void TestHighDpi::initTestCase()
 
 void TestHighDpi::pictureIsSharp()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     const QImage image = deviceImage(shown->form.get());
-    QCOMPARE(image.size(), QSize(733, 617) * Scale);
+    QCOMPARE(image.size(), WindowSize * Scale);
 
     QString why;
-    for (int y = 0; y < 226; ++y)
-        for (int x = 0; x < 448; ++x)
-            if (!blockIs(image, PictureOrigin + QPoint(x, y), rgbOf(sourcePixel(x, y)), &why))
+    for (int y = 0; y < PictureSize.height(); ++y)
+        for (int x = 0; x < PictureSize.width(); ++x)
+            if (!blockIs(image, PictureOrigin + QPoint(x, y), sourceRgb({ x, y }), &why))
                 QFAIL(qPrintable(QStringLiteral("picture pixel (%1, %2): ").arg(x).arg(y) + why));
 }
 
 void TestHighDpi::controlsKeepTheirPlaces()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     // A probe first, so that the lower picture shows something of its own.
     shown->moveTo({ 62, 101 });
     const QImage window = deviceImage(shown->form.get());
@@ -129,8 +119,6 @@ void TestHighDpi::pointerProbesThePixelItIsIn()
     QFETCH(QPoint, pixel);
     QFETCH(QPointF, within);
 
-    auto shown = showForm();
-    QVERIFY(shown);
     moveTo(*shown, QPointF(pixel) + within);
 
     QCOMPARE(shown->text("Edit1"), QString::number(pixel.x()));
@@ -144,7 +132,7 @@ void TestHighDpi::pointerProbesThePixelItIsIn()
     QString why;
     QVERIFY2(blockIs(image, TargetOrigin + pixel, rgbOf(colour), &why), qPrintable(why));
     const QPoint neighbour = pixel + QPoint(pixel.x() > 0 ? -1 : 1, 0);
-    QVERIFY2(blockIs(image, TargetOrigin + neighbour, qRgb(255, 255, 255), &why), qPrintable(why));
+    QVERIFY2(blockIs(image, TargetOrigin + neighbour, White, &why), qPrintable(why));
 }
 
 void TestHighDpi::moveTo(const ShownForm &shown, QPointF picturePoint)

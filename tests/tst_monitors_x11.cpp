@@ -12,7 +12,7 @@
 
 #include "xdevicepixels.h"
 
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -22,7 +22,6 @@ namespace {
 
 constexpr qreal LeftScale = 1.25;
 constexpr qreal RightScale = 1.75;
-constexpr QSize LogicalSize(733, 617);
 
 // The monitors as the launcher laid them out, in X pixels, by name.
 std::map<QString, QRect> monitors()
@@ -132,7 +131,7 @@ void TestMonitorsX11::opensCentredOnTheWholeDesktop()
 
     // On the primary monitor, at its scale.
     QCOMPARE(shown->form->screen()->name(), QStringLiteral("DUMMY0"));
-    QCOMPARE(window.size(), displayPixels(LogicalSize, LeftScale));
+    QCOMPARE(window.size(), displayPixels(WindowSize, LeftScale));
     // Centred on the whole desktop of both monitors, in its own pixels. A
     // window's position is a whole number of logical pixels, which at 1.25
     // reaches four display pixels in five, so it may land one off.
@@ -216,8 +215,8 @@ void TestMonitorsX11::movedOntoTheOtherMonitorKeepsItsLayout()
     QVERIFY(shown);
     QCOMPARE(shown->window()->devicePixelRatio(), RightScale);
     // The same logical size, so the same layout, in the new monitor's pixels.
-    QCOMPARE(shown->form->size(), LogicalSize);
-    QTRY_COMPARE(onDesktop(*shown).size(), displayPixels(LogicalSize, RightScale));
+    QCOMPARE(shown->form->size(), WindowSize);
+    QTRY_COMPARE(onDesktop(*shown).size(), displayPixels(WindowSize, RightScale));
     QVERIFY(mMonitors[QStringLiteral("DUMMY1")].contains(onDesktop(*shown)));
     // The size limits the window manager is given are that size too.
     QProcess xprop;
@@ -225,7 +224,7 @@ void TestMonitorsX11::movedOntoTheOtherMonitorKeepsItsLayout()
         { QStringLiteral("-id"), QString::number(shown->form->winId()), QStringLiteral("WM_NORMAL_HINTS") });
     QVERIFY(xprop.waitForFinished(10000));
     const QString hints = QString::fromLocal8Bit(xprop.readAllStandardOutput());
-    const QSize size = displayPixels(LogicalSize, RightScale);
+    const QSize size = displayPixels(WindowSize, RightScale);
     const QString bySize = QStringLiteral("%1 by %2").arg(size.width()).arg(size.height());
     QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + bySize)
             && hints.contains(QStringLiteral("maximum size: ") + bySize),

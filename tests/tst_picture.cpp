@@ -1,9 +1,9 @@
 // The built-in picture: its stored bytes against the bitmap layout, and every
 // pixel the program reads against the bytes at the layout's own offset.
 
-#include "builtinpicture.h"
-#include "colourword.h"
-#include "sourcesurface.h"
+#include "app/builtinpicture.h"
+#include "pixels/sourcesurface.h"
+#include "values/colourword.h"
 
 #include <QTest>
 

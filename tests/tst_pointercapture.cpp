@@ -1,6 +1,7 @@
 // Which pointer events reach the picture's handlers while buttons are held.
 
-#include "pointercapture.h"
+#include "widgets/picturebox.h"
+#include "widgets/pointercapture.h"
 
 #include <QTest>
 
@@ -84,25 +85,54 @@ void TestPointerCapture::deliveries()
 
 void TestPointerCapture::handlerCoordinates_data()
 {
-    QTest::addColumn<double>("logical");
+    // The pointer's logical position in the window along one axis, as Qt
+    // reports it, on a screen of `ratio` device pixels per logical pixel,
+    // with the picture's edge at `edge` in the window: the picture pixel
+    // under it, and the coordinate the handlers get for it. Both steps are
+    // the ones the window's pointer events go through.
+    QTest::addColumn<double>("position");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("pixel");
     QTest::addColumn<int>("coordinate");
 
-    QTest::newRow("origin") << 0.0 << 0;
-    QTest::newRow("fraction inside the last pixel") << 447.75 << 447;
-    QTest::newRow("just left of the picture") << -0.25 << -1;
-    QTest::newRow("left of the picture") << -15.0 << -15;
-    QTest::newRow("largest 16-bit value") << 32767.0 << 32767;
-    QTest::newRow("wraps past 16 bits") << 32768.0 << -32768;
-    QTest::newRow("wraps far right") << 40000.0 << -25536;
-    QTest::newRow("a whole 16-bit turn") << 65536.0 << 0;
-    QTest::newRow("wraps far left") << -32769.0 << 32767;
+    QTest::newRow("origin") << 0.0 << 1.0 << 0 << 0 << 0;
+    QTest::newRow("fraction inside the last pixel") << 447.75 << 1.0 << 0 << 447 << 447;
+    QTest::newRow("just left of the picture") << -0.25 << 1.0 << 0 << -1 << -1;
+    QTest::newRow("left of the picture") << -15.0 << 1.0 << 0 << -15 << -15;
+    QTest::newRow("largest 16-bit value") << 32767.0 << 1.0 << 0 << 32767 << 32767;
+    QTest::newRow("wraps past 16 bits") << 32768.0 << 1.0 << 0 << 32768 << -32768;
+    QTest::newRow("wraps far right") << 40000.0 << 1.0 << 0 << 40000 << -25536;
+    QTest::newRow("a whole 16-bit turn") << 65536.0 << 1.0 << 0 << 65536 << 0;
+    QTest::newRow("wraps far left") << -32769.0 << 1.0 << 0 << -32769 << 32767;
+    // Far beyond any screen the position saturates before it is converted,
+    // at 10^9, which wraps like any other.
+    QTest::newRow("far off, saturated then wrapped") << 1.0e12 << 1.0 << 0 << 1000000000 << -13824;
+    // The window's own picture stands at (10, 0).
+    QTest::newRow("picture at 10: its first pixel") << 10.0 << 1.0 << 10 << 0 << 0;
+    QTest::newRow("picture at 10: the window's first pixel") << 0.5 << 1.0 << 10 << -10 << -10;
+    // At 1.25 logical pixel 5 starts at device pixel 6, which Qt reports
+    // as 4.8: flooring that would probe pixel 4, a neighbour of the one drawn there.
+    QTest::newRow("1.25: device pixel 6 is pixel 5") << 6.0 / 1.25 << 1.25 << 0 << 5 << 5;
+    // At 1.75 device pixel 5 (reported as 2.857...) starts logical pixel 3.
+    QTest::newRow("1.75: device pixel 5 is pixel 3") << 5.0 / 1.75 << 1.75 << 0 << 3 << 3;
+    // Logical edge 10 lands on device pixel 18 (17.5, rounded up).
+    QTest::newRow("1.75, picture at 10: device pixel 18 is its first") << 18.0 / 1.75 << 1.75 << 10 << 0 << 0;
+    QTest::newRow("1.75, picture at 10: device pixel 17 is left of it") << 17.0 / 1.75 << 1.75 << 10 << -1 << -1;
 }
 
 void TestPointerCapture::handlerCoordinates()
 {
-    QFETCH(double, logical);
+    QFETCH(double, position);
+    QFETCH(double, ratio);
+    QFETCH(int, edge);
+    QFETCH(int, pixel);
     QFETCH(int, coordinate);
-    QCOMPARE(PicturePointer::toHandlerCoordinate(logical), coordinate);
+
+    const DeviceGrid grid(ratio);
+    const int picturePixel = PicturePointer::picturePixelAt(position, ratio, grid, edge);
+    QCOMPARE(picturePixel, pixel);
+    QCOMPARE(PicturePointer::toHandlerCoordinate(picturePixel), coordinate);
 }
 
 QTEST_GUILESS_MAIN(TestPointerCapture)

@@ -20,9 +20,6 @@
 
 #include <QPalette>
 
-using RealProgram::PictureOrigin;
-using RealProgram::TargetOrigin;
-using RealProgram::White;
 using RealProgram::Window;
 
 // Fails the test with `message` and a screenshot of the whole screen, taken
@@ -159,7 +156,7 @@ void TestPointerRules::initTestCase()
     // from here on a pixel not yet probed shows white.
     const QPoint first(5, 220);
     mWindow.moveTo(PictureOrigin + first);
-    QVERIFY(mWindow.waitForPixel(TargetOrigin + first, mWindow.sourceRgb(first)));
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + first, sourceRgb(first)));
     QVERIFY(mWindow.waitForPixel(TargetOrigin + QPoint(400, 20), White));
 }
 
@@ -234,7 +231,7 @@ void TestPointerRules::everyPlace()
     const Place &at = places()[std::size_t(place)];
     const QPoint probed = freshPoint(mRow, 0), after = freshPoint(mRow, 1);
     ++mRow;
-    QVERIFY(mWindow.sourceRgb(probed) != White && mWindow.sourceRgb(after) != White);
+    QVERIFY(sourceRgb(probed) != White && sourceRgb(after) != White);
     QCOMPARE(mWindow.pixel(TargetOrigin + probed), White);
 
     Window::park();
@@ -250,7 +247,7 @@ void TestPointerRules::everyPlace()
         QTest::qWait(300);
         QCOMPARE(mWindow.pixel(TargetOrigin + probed), White);
     } else {
-        QVERIFY2(mWindow.waitForPixel(TargetOrigin + probed, mWindow.sourceRgb(probed)),
+        QVERIFY2(mWindow.waitForPixel(TargetOrigin + probed, sourceRgb(probed)),
             "a move over the picture with the button held was not probed");
     }
     // No menu came up on the press.
@@ -263,7 +260,7 @@ void TestPointerRules::everyPlace()
         QTest::qWait(100);
         QCOMPARE(mWindow.pixel(TargetOrigin + probed), White);
         mWindow.moveTo(PictureOrigin + after);
-        QVERIFY2(mWindow.waitForPixel(TargetOrigin + after, mWindow.sourceRgb(after)),
+        QVERIFY2(mWindow.waitForPixel(TargetOrigin + after, sourceRgb(after)),
             "the picture stayed blocked after the left button's release");
         return;
     }
@@ -284,7 +281,7 @@ void TestPointerRules::everyPlace()
     }
     // Whatever the release did, the picture hears moves again.
     mWindow.moveTo(PictureOrigin + after);
-    QVERIFY(mWindow.waitForPixel(TargetOrigin + after, mWindow.sourceRgb(after)));
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + after, sourceRgb(after)));
 }
 
 void TestPointerRules::menuKeysAndActions()
@@ -294,14 +291,7 @@ void TestPointerRules::menuKeysAndActions()
     const QRect text(edit8.left() + 3, edit8.top() + 3, 30, edit8.height() - 6);
     const QPoint point = field("Edit8", edit8).release;
     const QRgb highlight = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFF;
-    const auto highlighted = [&] {
-        const QImage shot = mWindow.grab(text);
-        int count = 0;
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                count += (shot.pixel(x, y) & 0xFFFFFF) == highlight ? 1 : 0;
-        return count;
-    };
+    const auto highlighted = [&] { return RealProgram::countPixels(mWindow.grab(text), highlight); };
     Window::park();
     QTest::qWait(200);
     QCOMPARE(highlighted(), 0);

@@ -120,22 +120,21 @@ void TestScaledPicture::sweepCopiesWhereTheLowerPictureIsDrawn()
     // The last pixel written (column 1, row 20) is only in the repaint.
     const QRgb pending = DevicePixels::codedColour({ 1, Copied - DevicePixels::Rows });
     const qreal ratio = shown->window()->devicePixelRatio();
-    const QRect lower = QRect(DevicePixels::TargetPlace.topLeft() * ratio, DevicePixels::TargetPlace.size() * ratio)
-                            .adjusted(-2, -2, 2, 2)
-        & repainted.rect();
+    const QRect lower
+        = QRect(TargetPlace.topLeft() * ratio, TargetPlace.size() * ratio).adjusted(-2, -2, 2, 2) & repainted.rect();
     int copies = 0;
     for (int y = lower.top(); y <= lower.bottom(); ++y) {
         for (int x = lower.left(); x <= lower.right(); ++x) {
-            const QRgb should = repainted.pixel(x, y) & 0xFFFFFF;
+            const QRgb should = rgbAt(repainted, { x, y });
             if (should == (pending & 0xFFFFFF))
                 continue;
             copies += DevicePixels::codedPixel(should) ? 1 : 0;
-            QVERIFY2((swept.pixel(x, y) & 0xFFFFFF) == should,
+            QVERIFY2(rgbAt(swept, { x, y }) == should,
                 qPrintable(
                     QStringLiteral("device (%1, %2) of the lower picture shows %3 during the sweep, %4 repainted")
                         .arg(x)
                         .arg(y)
-                        .arg(swept.pixel(x, y) & 0xFFFFFF, 6, 16, QChar(u'0'))
+                        .arg(rgbAt(swept, { x, y }), 6, 16, QChar(u'0'))
                         .arg(should, 6, 16, QChar(u'0'))));
         }
     }

@@ -10,7 +10,7 @@
 
 #include "xdevicepixels.h"
 
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

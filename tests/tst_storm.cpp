@@ -15,9 +15,9 @@
 
 #include "shownform.h"
 
-#include "colourrule.h"
-#include "errordisplay.h"
-#include "parseinteger.h"
+#include "pixels/colourrule.h"
+#include "values/parseinteger.h"
+#include "widgets/errordisplay.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -35,9 +35,8 @@
 
 namespace {
 
-constexpr int PictureWidth = 448;
-constexpr int PictureHeight = 226;
-constexpr QSize TargetSize(449, 295);
+constexpr int PictureWidth = PictureSize.width();
+constexpr int PictureHeight = PictureSize.height();
 constexpr int SweptPixels = PictureWidth * PictureHeight;
 // QLineEdit's own limit, which the colour field keeps.
 constexpr int FieldMaxLength = 32767;
@@ -1056,7 +1055,7 @@ void quietStorm(QtMsgType type, const QMessageLogContext &context, const QString
 
 } // namespace
 
-class TestStorm : public QObject
+class TestStorm : public ShownFormTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -1069,8 +1068,6 @@ void TestStorm::storm()
     qInfo("storm of %d events, %d copy sweeps; repeat with %s", settings.events, settings.sweeps,
         qPrintable(settings.repeat()));
 
-    auto shown = showForm();
-    QVERIFY(shown);
     QCOMPARE(shown->edit("Edit3")->maxLength(), FieldMaxLength);
     previousHandler = qInstallMessageHandler(quietStorm);
     const auto restore = qScopeGuard([] { qInstallMessageHandler(previousHandler); });

@@ -1,7 +1,7 @@
 // The colour rule and the target picture's writes.
 
-#include "colourrule.h"
-#include "targetsurface.h"
+#include "pixels/colourrule.h"
+#include "pixels/targetsurface.h"
 
 #include <QPalette>
 #include <QTest>

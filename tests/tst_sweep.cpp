@@ -5,7 +5,7 @@
 
 #include "shownform.h"
 
-#include "copysweep.h"
+#include "handlers/copysweep.h"
 
 #include <QBackingStore>
 #include <QPlainTextEdit>
@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int Columns = 448;
-constexpr int Rows = 226;
+constexpr int Columns = PictureSize.width();
+constexpr int Rows = PictureSize.height();
 constexpr int Pixels = Columns * Rows;
 
 // The log line written independently of the program's own formatting.
@@ -26,14 +26,9 @@ QString expectedLine(int x, int y)
     return QString::asprintf("X : %dY : %d =CL = %d", x, y, sourcePixel(x, y));
 }
 
-QPlainTextEdit *memo(const ShownForm &shown)
-{
-    return shown.control<QPlainTextEdit>("Memo1");
-}
-
 QString line(const ShownForm &shown, int number)
 {
-    return memo(shown)->document()->findBlockByNumber(number - 1).text();
+    return shown.log()->document()->findBlockByNumber(number - 1).text();
 }
 
 // What the window shows on screen at `area` (in the window's logical
@@ -75,9 +70,15 @@ QRect placeOf(const ShownForm &shown, const char *name)
 
 } // namespace
 
-class TestSweep : public QObject
+class TestSweep : public ShownFormTest
 {
     Q_OBJECT
+public:
+    TestSweep()
+        : ShownFormTest({ QStringLiteral("logLine") })
+    {
+    }
+
 private Q_SLOTS:
     void logLine_data();
     void logLine();
@@ -111,31 +112,28 @@ void TestSweep::logLine()
 
 void TestSweep::twoSweeps()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     int pauses = 0;
     // This wait leaves the readying to the redraw.
     shown->form->setSweepPace({ [&](const Handlers::SweepReady &) { ++pauses; }, {} });
     // A last line the user typed and did not end.
-    memo(*shown)->setPlainText(QStringLiteral("my note"));
+    shown->log()->setPlainText(QStringLiteral("my note"));
 
     shown->form->Button1Click();
 
     QCOMPARE(pauses, Pixels);
     // The target holds the source in its top-left 448 × 226; the rest stays white.
     const QImage &target = shown->target().image();
-    QCOMPARE(target.size(), QSize(449, 295));
+    QCOMPARE(target.size(), TargetSize);
     for (int y = 0; y < target.height(); ++y)
         for (int x = 0; x < target.width(); ++x) {
-            const ColourWord c = x < Columns && y < Rows ? sourcePixel(x, y) : 0xFFFFFF;
-            const QRgb expected = qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c));
-            if (target.pixel(x, y) != expected)
+            const QRgb expected = x < Columns && y < Rows ? sourceRgb({ x, y }) : White;
+            if (rgbAt(target, { x, y }) != expected)
                 QFAIL(qPrintable(QStringLiteral("target pixel (%1, %2)").arg(x).arg(y)));
         }
 
     // The log: the user's line ended, then one line per pixel, column by
     // column, and a line break after the last.
-    QCOMPARE(memo(*shown)->blockCount(), 1 + Pixels + 1);
+    QCOMPARE(shown->log()->blockCount(), 1 + Pixels + 1);
     QCOMPARE(line(*shown, 1), QStringLiteral("my note"));
     QCOMPARE(line(*shown, 2), expectedLine(0, 0));
     QCOMPARE(line(*shown, 3), expectedLine(0, 1));
@@ -162,15 +160,15 @@ void TestSweep::twoSweeps()
     QVERIFY(shown->errors.isEmpty());
 
     // The insertion point is at the end, and the view shows the newest line.
-    QVERIFY(memo(*shown)->textCursor().atEnd());
+    QVERIFY(shown->log()->textCursor().atEnd());
     QCoreApplication::processEvents();
-    QVERIFY(memo(*shown)->viewport()->rect().contains(memo(*shown)->cursorRect()));
-    QVERIFY(memo(*shown)->verticalScrollBar()->value() > Pixels - 30);
+    QVERIFY(shown->log()->viewport()->rect().contains(shown->log()->cursorRect()));
+    QVERIFY(shown->log()->verticalScrollBar()->value() > Pixels - 30);
 
     // A second sweep appends again, after the first.
     shown->form->Button1Click();
     QCOMPARE(pauses, 2 * Pixels);
-    QCOMPARE(memo(*shown)->blockCount(), 1 + 2 * Pixels + 1);
+    QCOMPARE(shown->log()->blockCount(), 1 + 2 * Pixels + 1);
     QCOMPARE(line(*shown, 1 + Pixels), expectedLine(447, 225));
     QCOMPARE(line(*shown, 2 + Pixels), expectedLine(0, 0));
     QCOMPARE(line(*shown, 1 + 2 * Pixels), expectedLine(447, 225));
@@ -178,8 +176,6 @@ void TestSweep::twoSweeps()
 
 void TestSweep::screenDuringTheSweep()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     // Something pending in the controls the sweep does not redraw.
     shown->edit("Edit4")->setText(QStringLiteral("before"));
     QCoreApplication::processEvents();
@@ -229,8 +225,6 @@ void TestSweep::screenDuringTheSweep()
 
 void TestSweep::inputWaitsForTheSweep()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     // What was handled, in order; a sweep counts once it has returned.
     QStringList handled;
     connect(shown->pointer(), &PicturePointer::pressed, shown->form.get(), [&] { handled << QStringLiteral("press"); });
@@ -282,7 +276,7 @@ void TestSweep::inputWaitsForTheSweep()
         (QStringList {
             opening, QStringLiteral("sweep"), QStringLiteral("press"), QStringLiteral("release"), opening + u'x' }));
     QCOMPARE(handledDuringSweep, QStringList { opening });
-    QCOMPARE(memo(*shown)->blockCount(), 2 * Pixels + 1);
+    QCOMPARE(shown->log()->blockCount(), 2 * Pixels + 1);
     QCOMPARE(shown->text("Edit6"), QStringLiteral("35"));
     QCOMPARE(shown->errors, QStringList { u'\'' + opening + QStringLiteral("x' is not a valid integer value.") });
 }

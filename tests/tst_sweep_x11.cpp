@@ -8,13 +8,13 @@
 
 #include "shownform.h"
 
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QScreen>
 
-class TestSweepX11 : public QObject
+class TestSweepX11 : public ShownFormTest
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -38,8 +38,6 @@ QImage onServer(const ShownForm &shown, const QRect &area)
 
 void TestSweepX11::pressDuringTheSweepWaits()
 {
-    auto shown = showForm();
-    QVERIFY(shown);
     QStringList handled;
     connect(shown->pointer(), &PicturePointer::pressed, shown->form.get(),
         [&](int x, int y) { handled << QStringLiteral("press %1 %2").arg(x).arg(y); });
@@ -78,8 +76,6 @@ void TestSweepX11::onlyTheRedrawChangesTheScreen()
     struct Stop
     {
     };
-    auto shown = showForm();
-    QVERIFY(shown);
     QCOMPARE(shown->form->devicePixelRatio(), 1.0);
     const QStringList redrawn { QStringLiteral("Image2"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
         QStringLiteral("Edit8"), QStringLiteral("Edit9"), QStringLiteral("Edit10") };

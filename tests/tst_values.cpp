@@ -1,9 +1,9 @@
 // Plain values: the colour word's channels, the decimal text of integers and
 // the conversion of a field's text to an integer.
 
-#include "colourword.h"
-#include "integertext.h"
-#include "parseinteger.h"
+#include "values/colourword.h"
+#include "values/integertext.h"
+#include "values/parseinteger.h"
 
 #include <QTest>
 

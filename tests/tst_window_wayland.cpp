@@ -17,18 +17,11 @@
 #include <QFileInfo>
 #include <QSettings>
 
-using RealProgram::PictureOrigin;
-using RealProgram::TargetOrigin;
-using RealProgram::White;
 using RealProgram::Window;
 
 namespace {
 
 const QString Caption = QStringLiteral("Tintovar By Quellor https://tintovar.example/");
-constexpr QRect FlagLabel(474, 84, 98, 24);
-constexpr QRect ColourField(613, 105, 120, 32);
-constexpr QRect CopyButton(466, 0, 75, 25);
-constexpr QRgb Black = 0x000000;
 // The caption's large bold strokes cover many pixels fully, and only those
 // show the pen's exact colour; the edges are blended with the background.
 constexpr int MinimumCaptionPixels = 80;
@@ -134,7 +127,7 @@ bool TestWindowWayland::waitForCaption(QRgb colour) const
 {
     QImage caption;
     for (int attempt = 0; attempt < 200; ++attempt) {
-        caption = mWindow.grab(FlagLabel);
+        caption = mWindow.grab(FlagLabelPlace);
         if (RealProgram::countPixels(caption, colour) >= MinimumCaptionPixels)
             return true;
         QTest::qWait(50);
@@ -194,11 +187,11 @@ void TestWindowWayland::pictureDrawnOneToOne()
     // Found by the picture (initTestCase); every pixel once more, with the
     // pointer away from it.
     Window::park();
-    const QImage shot = mWindow.grab(QRect(PictureOrigin, RealProgram::PictureSize));
+    const QImage shot = mWindow.grab(QRect(PictureOrigin, PictureSize));
     int differ = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
-            differ += (shot.pixel(x, y) & 0xFFFFFF) != mWindow.sourceRgb({ x, y }) ? 1 : 0;
+            differ += rgbAt(shot, { x, y }) != sourceRgb({ x, y }) ? 1 : 0;
     QCOMPARE(differ, 0);
 }
 
@@ -230,7 +223,7 @@ void TestWindowWayland::probeShowsThePixel()
     QFETCH(QString, blue);
 
     mWindow.moveTo(PictureOrigin + point);
-    const QRgb colour = mWindow.sourceRgb(point);
+    const QRgb colour = sourceRgb(point);
     QVERIFY(mWindow.waitForPixel(TargetOrigin + point, colour));
     QVERIFY(waitForCaption(colour));
     QVERIFY(waitForFields({ { QStringLiteral("X"), QString::number(point.x()) },
@@ -242,7 +235,7 @@ void TestWindowWayland::leftDragOutOfTheWindowKeepsProbing()
 {
     const QPoint start(20, 20);
     mWindow.moveTo(PictureOrigin + start);
-    QVERIFY(mWindow.waitForPixel(TargetOrigin + start, mWindow.sourceRgb(start)));
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + start, sourceRgb(start)));
     Window::press(1);
 
     // Out of the window to the left or above it, where weston placed it with
@@ -273,7 +266,7 @@ void TestWindowWayland::leftDragOutOfTheWindowKeepsProbing()
 
 void TestWindowWayland::badColourNumberShowsModalBox()
 {
-    mWindow.moveTo(ColourField.center());
+    mWindow.moveTo(ColourFieldPlace.center());
     Window::click(1);
     Window::key(QStringLiteral("ctrl+a"));
     // "1" and "12" are numbers; the box comes with the last key.
@@ -290,7 +283,7 @@ void TestWindowWayland::badColourNumberShowsModalBox()
 
     // Modal: the picture hears nothing while the box is up.
     const QPoint blocked(100, 150);
-    QVERIFY(mWindow.sourceRgb(blocked) != White);
+    QVERIFY(sourceRgb(blocked) != White);
     mWindow.moveTo(PictureOrigin + blocked);
     QTest::qWait(300);
     QCOMPARE(mWindow.pixel(TargetOrigin + blocked), White);
@@ -306,14 +299,14 @@ void TestWindowWayland::badColourNumberShowsModalBox()
     // The program goes on: the next move is probed as before.
     const QPoint after(120, 150);
     mWindow.moveTo(PictureOrigin + after);
-    QVERIFY(mWindow.waitForPixel(TargetOrigin + after, mWindow.sourceRgb(after)));
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + after, sourceRgb(after)));
 }
 
 void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
 {
     // The colour field keeps the keyboard (a press on the picture does not
     // take it) with a number in it.
-    mWindow.moveTo(ColourField.center());
+    mWindow.moveTo(ColourFieldPlace.center());
     Window::click(1);
     Window::key(QStringLiteral("ctrl+a"));
     Window::type(QStringLiteral("5"));
@@ -349,16 +342,16 @@ void TestWindowWayland::copyImageFillsTheFirstColumn()
 {
     Window::park();
     QTest::qWait(200);
-    const QImage before = mWindow.grab(QRect(TargetOrigin, QSize(448, 226)));
-    mWindow.moveTo(CopyButton.center());
+    const QImage before = mWindow.grab(QRect(TargetOrigin, PictureSize));
+    mWindow.moveTo(CopyButtonPlace.center());
     Window::click(1);
     Window::park();
     // With the real 10 ms pause the first column (226 pixels) takes about
     // 2.3 s; wait for it however loaded the machine is.
     const auto firstColumnCopied = [&] {
-        const QImage column = mWindow.grab(QRect(TargetOrigin, QSize(1, 226)));
-        for (int y = 0; y < 226; ++y)
-            if ((column.pixel(0, y) & 0xFFFFFF) != mWindow.sourceRgb({ 0, y }))
+        const QImage column = mWindow.grab(QRect(TargetOrigin, QSize(1, PictureSize.height())));
+        for (int y = 0; y < PictureSize.height(); ++y)
+            if (rgbAt(column, { 0, y }) != sourceRgb({ 0, y }))
                 return false;
         return true;
     };
@@ -367,9 +360,9 @@ void TestWindowWayland::copyImageFillsTheFirstColumn()
         QFAIL(qPrintable(QStringLiteral("the first column was not copied; screenshot kept in ")
             + Window::keepScreenshot(QStringLiteral("sweep"))));
     // Column by column: the columns further right are as they were.
-    const QImage later = mWindow.grab(QRect(TargetOrigin, QSize(448, 226)));
-    for (int x = 5; x < 448; ++x)
-        for (int y = 0; y < 226; ++y)
+    const QImage later = mWindow.grab(QRect(TargetOrigin, PictureSize));
+    for (int x = 5; x < PictureSize.width(); ++x)
+        for (int y = 0; y < PictureSize.height(); ++y)
             if (later.pixel(x, y) != before.pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("column %1, row %2 changed already").arg(x).arg(y)));
     QCOMPARE(mWindow.process().state(), QProcess::Running);

@@ -16,9 +16,6 @@
 
 #include "realprogram.h"
 
-#include "builtinpicture.h"
-#include "sourcesurface.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -29,33 +26,13 @@
 
 namespace {
 
-constexpr QPoint PictureOrigin(10, 0);
-constexpr QPoint TargetOrigin(240, 322);
-constexpr QSize TargetSize(449, 295);
-constexpr QRect FlagLabel(474, 84, 98, 24);
-constexpr QRect ColourField(613, 105, 120, 32);
 // A point of the window's own background, clear of every control.
 constexpr QPoint Background(300, 260);
-constexpr QRgb White = 0xFFFFFF;
-constexpr QRgb Black = 0x000000;
-constexpr QRgb Green = 0x00FF00;
 // The caption's large bold strokes cover many pixels fully, and only those
 // show the pen's exact colour; the edges are blended with the background.
 constexpr int MinimumCaptionPixels = 80;
 
-QString xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-QRgb rgbOf(ColourWord c)
-{
-    return static_cast<QRgb>(ChannelRed(c) << 16 | ChannelGreen(c) << 8 | ChannelBlue(c));
-}
+using RealProgram::xdotool;
 
 } // namespace
 
@@ -95,12 +72,10 @@ private:
     // Waits until the caption is drawn in `colour` (and in no pixel of
     // `previous`), keeping a screenshot when it never is.
     bool waitForCaption(QRgb colour, QRgb previous) const;
-    QRgb sourceRgb(QPoint picture) const { return rgbOf(mSource.ReadPixel(picture.x(), picture.y())); }
 
     QProcess mProgram;
     QString mWindowId;
     QPoint mOrigin; // the client area's top-left on the screen
-    SourceSurface mSource { BuiltinPictureFile() };
 };
 
 void TestWindowX11::initTestCase()
@@ -156,7 +131,7 @@ QRgb TestWindowX11::screenPixel(QPoint client) const
 {
     const QImage shot
         = QGuiApplication::primaryScreen()->grabWindow(mWindowId.toULongLong(), client.x(), client.y(), 1, 1).toImage();
-    return shot.isNull() ? 0xFF000000 : (shot.pixel(0, 0) & 0xFFFFFF);
+    return shot.isNull() ? 0xFF000000 : rgbAt(shot, { 0, 0 });
 }
 
 QImage TestWindowX11::screenArea(QRect client) const
@@ -188,7 +163,7 @@ bool TestWindowX11::waitForCaption(QRgb colour, QRgb previous) const
 {
     QImage caption;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        caption = screenArea(FlagLabel);
+        caption = screenArea(FlagLabelPlace);
         if (RealProgram::countPixels(caption, colour) >= MinimumCaptionPixels
             && RealProgram::countPixels(caption, previous) == 0)
             return true;
@@ -239,12 +214,13 @@ void TestWindowX11::pictureDrawnOneToOne()
     // The picture is painted once the window is mapped; give it a moment.
     for (int attempt = 0; attempt < 50 && !matches; ++attempt) {
         shot = QGuiApplication::primaryScreen()
-                   ->grabWindow(mWindowId.toULongLong(), PictureOrigin.x(), PictureOrigin.y(), 448, 226)
+                   ->grabWindow(mWindowId.toULongLong(), PictureOrigin.x(), PictureOrigin.y(), PictureSize.width(),
+                       PictureSize.height())
                    .toImage();
-        matches = shot.size() == QSize(448, 226);
-        for (int y = 0; matches && y < 226; ++y)
-            for (int x = 0; matches && x < 448; ++x)
-                matches = (shot.pixel(x, y) & 0xFFFFFF) == sourceRgb({ x, y });
+        matches = shot.size() == PictureSize;
+        for (int y = 0; matches && y < PictureSize.height(); ++y)
+            for (int x = 0; matches && x < PictureSize.width(); ++x)
+                matches = rgbAt(shot, { x, y }) == sourceRgb({ x, y });
         if (!matches)
             QTest::qWait(100);
     }
@@ -349,7 +325,7 @@ void TestWindowX11::leftPressElsewhereBlocksThePicture()
 
 void TestWindowX11::badColourNumberShowsModalBox()
 {
-    const QPoint field = ColourField.center();
+    const QPoint field = ColourFieldPlace.center();
     moveTo(field);
     button("click", 1);
     // "1" and "12" are numbers; the box comes with the last key.
@@ -406,14 +382,14 @@ void TestWindowX11::copyImageFillsColumnByColumn()
     QTest::qWait(200);
     const QImage before = screenArea(window);
 
-    moveTo(QRect(466, 0, 75, 25).center());
+    moveTo(CopyButtonPlace.center());
     button("click", 1);
     // With the real 10 ms pause the first column (226 pixels) takes about
     // 2.3 s; wait for it however loaded the machine is, then look twice.
     const auto firstColumnCopied = [&] {
-        const QImage column = screenArea(QRect(TargetOrigin, QSize(1, 226)));
-        for (int y = 0; y < 226; ++y)
-            if ((column.pixel(0, y) & 0xFFFFFF) != sourceRgb({ 0, y }))
+        const QImage column = screenArea(QRect(TargetOrigin, QSize(1, PictureSize.height())));
+        for (int y = 0; y < PictureSize.height(); ++y)
+            if (rgbAt(column, { 0, y }) != sourceRgb({ 0, y }))
                 return false;
         return true;
     };
@@ -429,13 +405,13 @@ void TestWindowX11::copyImageFillsColumnByColumn()
             + QDir::temp().filePath(QStringLiteral("tintovar-x11-sweep-{early,later}.png"))));
     };
 
-    for (int y = 0; y < 226; ++y)
-        if ((later.pixel(TargetOrigin + QPoint(0, y)) & 0xFFFFFF) != sourceRgb({ 0, y }))
+    for (int y = 0; y < PictureSize.height(); ++y)
+        if (rgbAt(later, TargetOrigin + QPoint(0, y)) != sourceRgb({ 0, y }))
             return fail(QStringLiteral("column 0, row %1 is not the picture's").arg(y));
     // Columns further right are as they were: white, but for what the probe
     // copied there earlier.
-    for (int x = 3; x < 448; ++x)
-        for (int y = 0; y < 226; ++y)
+    for (int x = 3; x < PictureSize.width(); ++x)
+        for (int y = 0; y < PictureSize.height(); ++y)
             if (later.pixel(TargetOrigin + QPoint(x, y)) != before.pixel(TargetOrigin + QPoint(x, y)))
                 return fail(QStringLiteral("column %1, row %2 changed already").arg(x).arg(y));
     // X and Y are redrawn while the sweep runs; the colour field for the

@@ -11,7 +11,7 @@
 // other scripts (Arabic-Indic U+0660.., fullwidth U+FF10..), surrogates and
 // every other unit. A 0xFF with fewer than two bytes after it stands for U+00FF.
 
-#include "parseinteger.h"
+#include "values/parseinteger.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "contextmenuonrelease.h"
+#include "widgets/contextmenuonrelease.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

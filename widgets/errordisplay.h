@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parseinteger.h"
+#include "values/parseinteger.h"
 
 #include <QString>
 

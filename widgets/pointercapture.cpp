@@ -1,13 +1,10 @@
-#include "pointercapture.h"
+#include "widgets/pointercapture.h"
 
-#include "picturebox.h"
+#include "widgets/picturebox.h"
 
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
-
-#include <algorithm>
-#include <cmath>
 
 bool PointerCapture::press(Button button, bool overPicture)
 {
@@ -65,14 +62,6 @@ PicturePointer::PicturePointer(QWidget *picture, QWindow *window, QObject *paren
 
 namespace {
 
-// Pointer positions can carry fractions (scaled screens); the pixel is the one
-// the point lies in, also left of or above the picture. Far-off values
-// saturate so that the conversion stays defined.
-int pixelOf(double logical)
-{
-    return static_cast<int>(std::clamp(std::floor(logical), -1.0e9, 1.0e9));
-}
-
 PointerCapture::Button buttonOf(Qt::MouseButton button)
 {
     switch (button) {
@@ -85,9 +74,15 @@ PointerCapture::Button buttonOf(Qt::MouseButton button)
 
 } // namespace
 
-std::int32_t PicturePointer::toHandlerCoordinate(double logical)
+int PicturePointer::picturePixelAt(qreal position, qreal windowRatio, const DeviceGrid &grid, int pictureEdge)
 {
-    return static_cast<std::int16_t>(pixelOf(logical));
+    // The grid saturates far-off points, so that the conversions stay defined.
+    return grid.logicalPixelAt(position, windowRatio) - pictureEdge;
+}
+
+std::int32_t PicturePointer::toHandlerCoordinate(int picturePixel)
+{
+    return static_cast<std::int16_t>(picturePixel);
 }
 
 bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
@@ -115,11 +110,11 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
     const DeviceGrid grid(mPicture->devicePixelRatio());
     const qreal windowRatio = mWindow->devicePixelRatio();
     const QPoint origin = mPicture->mapTo(mPicture->window(), QPoint(0, 0));
-    const QPoint pixel(grid.logicalPixelAt(mouse->position().x(), windowRatio) - origin.x(),
-        grid.logicalPixelAt(mouse->position().y(), windowRatio) - origin.y());
+    const QPoint pixel(picturePixelAt(mouse->position().x(), windowRatio, grid, origin.x()),
+        picturePixelAt(mouse->position().y(), windowRatio, grid, origin.y()));
     const bool over = mPicture->isVisible() && mPicture->rect().contains(pixel);
-    const int X = static_cast<std::int16_t>(pixel.x());
-    const int Y = static_cast<std::int16_t>(pixel.y());
+    const int X = toHandlerCoordinate(pixel.x());
+    const int Y = toHandlerCoordinate(pixel.y());
 
     switch (event->type()) {
     case QEvent::MouseMove:

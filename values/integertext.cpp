@@ -1,4 +1,4 @@
-#include "integertext.h"
+#include "values/integertext.h"
 
 IntegerText::IntegerText(std::int32_t value)
 {

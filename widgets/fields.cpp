@@ -1,4 +1,4 @@
-#include "fields.h"
+#include "widgets/fields.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLatin1StringView>
@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 bool WriteField(QLineEdit *field, const QString &text)
 {
@@ -29,6 +30,14 @@ bool WriteField(QLineEdit *field, const IntegerText &text)
 void EmptyField(QLineEdit *field)
 {
     field->setText(QString());
+}
+
+void WarmFieldText(const QLineEdit *field, const IntegerText &text)
+{
+    QTextLayout layout(QString::fromLatin1(text.data(), text.size()), field->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
 }
 
 MemoAppender::MemoAppender(QPlainTextEdit *memo)

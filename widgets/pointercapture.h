@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class DeviceGrid;
 class QWidget;
 class QWindow;
 
@@ -57,9 +58,15 @@ public:
 
     const PointerCapture &capture() const { return mCapture; }
 
+    // The picture pixel under the pointer along one axis: `position` is the
+    // pointer's logical position in the window as Qt reports it, `grid` the
+    // device grid the picture is drawn on (widgets/picturebox.h) and
+    // `pictureEdge` the picture's left (or top) edge in the window. Counted
+    // from the picture's first pixel, so left of or above it is negative.
+    static int picturePixelAt(qreal position, qreal windowRatio, const DeviceGrid &grid, int pictureEdge);
     // The desktop hands pointer positions to handlers as two 16-bit signed
     // values; a point further out wraps as it would there.
-    static std::int32_t toHandlerCoordinate(double logical);
+    static std::int32_t toHandlerCoordinate(int picturePixel);
 
 Q_SIGNALS:
     void moved(int X, int Y);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Label1: a caption whose font colour is a colour value (see colourrule.h),
+// Label1: a caption whose font colour is a colour value (see pixels/colourrule.h),
 // kept as the value itself so that a negative one follows the palette, and so
 // that setting the value it already has costs nothing.
 class FlagLabel : public QLabel

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sourcesurface.h"
-#include "targetsurface.h"
+#include "pixels/sourcesurface.h"
+#include "pixels/targetsurface.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "flaglabel.h"
+#include "widgets/flaglabel.h"
 
-#include "colourrule.h"
+#include "pixels/colourrule.h"
 
 #include <QPainter>
 #include <QStyle>

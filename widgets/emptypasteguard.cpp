@@ -1,4 +1,4 @@
-#include "emptypasteguard.h"
+#include "widgets/emptypasteguard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "immediateredraw.h"
+#include "widgets/immediateredraw.h"
 
 #include <QBackingStore>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "parseinteger.h"
+#include "values/parseinteger.h"
 
 #include <optional>
 

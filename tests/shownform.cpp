@@ -1,0 +1,36 @@
+#include "shownform.h"
+
+QStringList numberTexts(std::initializer_list<int> values)
+{
+    QStringList texts;
+    for (const int value : values)
+        texts << QString::number(value);
+    return texts;
+}
+
+std::unique_ptr<ShownForm> showForm()
+{
+    auto shown = std::make_unique<ShownForm>();
+    shown->form->show();
+    if (!QTest::qWaitForWindowExposed(shown->form.get()))
+        return nullptr;
+    return shown;
+}
+
+ShownFormTest::ShownFormTest(QStringList ownWindow)
+    : mOwnWindow(std::move(ownWindow))
+{
+}
+
+void ShownFormTest::init()
+{
+    if (mOwnWindow.contains(QLatin1StringView(QTest::currentTestFunction())))
+        return;
+    shown = showForm();
+    QVERIFY2(shown, "the form was never shown");
+}
+
+void ShownFormTest::cleanup()
+{
+    shown.reset();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// What the tests share about the window: where its controls stand, in the
+// logical pixels of its client area, and how colours are compared.
+//
+// Colours are compared as 0xRRGGBB, alpha aside, whatever picture they come
+// from (a QImage of the window, a grab of the screen, a surface): rgbOf()
+// gives a colour word's, rgbAt() a picture's pixel's.
+
+#include "app/builtinpicture.h"
+#include "pixels/sourcesurface.h"
+#include "values/colourword.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// The client area, as the layout makes it.
+inline constexpr QSize WindowSize(733, 617);
+// Image1, the built-in picture, shown one to one.
+inline constexpr QPoint PictureOrigin(10, 0);
+inline constexpr QSize PictureSize(448, 226);
+// Image2, the copy below it, larger by a column and 69 rows.
+inline constexpr QPoint TargetOrigin(240, 322);
+inline constexpr QSize TargetSize(449, 295);
+inline constexpr QRect TargetPlace(TargetOrigin, TargetSize);
+// Label1 ("Flag Color"), Edit3 (the colour number) and Button1 ("Copy-Image").
+inline constexpr QRect FlagLabelPlace(474, 84, 98, 24);
+inline constexpr QRect ColourFieldPlace(613, 105, 120, 32);
+inline constexpr QRect CopyButtonPlace(466, 0, 75, 25);
+
+inline constexpr QRgb White = 0xFFFFFF;
+inline constexpr QRgb Black = 0x000000;
+inline constexpr QRgb Green = 0x00FF00;
+
+// A colour word's red, green and blue.
+constexpr QRgb rgbOf(ColourWord c)
+{
+    return static_cast<QRgb>(ChannelRed(c) << 16 | ChannelGreen(c) << 8 | ChannelBlue(c));
+}
+
+// The colour a widget draws for a colour word (QColor ignores the alpha).
+inline QColor colourOf(ColourWord c)
+{
+    return QColor(rgbOf(c));
+}
+
+// Pixel `p` of a picture.
+inline QRgb rgbAt(const QImage &picture, QPoint p)
+{
+    return picture.pixel(p) & 0xFFFFFF;
+}
+
+// The colour word a picture's pixel shows.
+inline ColourWord colourWordAt(const QImage &picture, QPoint p)
+{
+    const QRgb rgb = picture.pixel(p);
+    return MakeColourWord(qRed(rgb), qGreen(rgb), qBlue(rgb));
+}
+
+// The built-in picture's pixel, read independently of the window.
+inline ColourWord sourcePixel(int x, int y)
+{
+    static const SourceSurface source(BuiltinPictureFile());
+    return source.ReadPixel(x, y);
+}
+
+inline QRgb sourceRgb(QPoint p)
+{
+    return rgbOf(sourcePixel(p.x(), p.y()));
+}
