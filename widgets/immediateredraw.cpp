@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -17,21 +18,27 @@ constexpr QWidget::RenderFlags AsOnScreen = QWidget::DrawWindowBackground | QWid
 // same.
 QRect differingPixels(const QImage &a, const QImage &b)
 {
+    // A pixel read as one 32-bit word (a load, once compiled).
+    const auto pixel = [](const uchar *row, int x) {
+        quint32 word = 0;
+        std::memcpy(&word, row + std::size_t(x) * sizeof word, sizeof word);
+        return word;
+    };
     const int width = a.width();
     int left = width;
     int right = -1;
     int top = -1;
     int bottom = -1;
     for (int y = 0; y < a.height(); ++y) {
-        const auto *rowA = reinterpret_cast<const quint32 *>(a.constScanLine(y));
-        const auto *rowB = reinterpret_cast<const quint32 *>(b.constScanLine(y));
+        const uchar *rowA = a.constScanLine(y);
+        const uchar *rowB = b.constScanLine(y);
         int first = 0;
-        while (first < width && rowA[first] == rowB[first])
+        while (first < width && pixel(rowA, first) == pixel(rowB, first))
             ++first;
         if (first == width)
             continue;
         int last = width - 1;
-        while (rowA[last] == rowB[last])
+        while (pixel(rowA, last) == pixel(rowB, last))
             --last;
         if (top < 0)
             top = y;
