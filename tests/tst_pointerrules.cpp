@@ -315,13 +315,19 @@ void TestPointerRules::menuKeysAndActions()
 
     // The menu key opens the focused field's menu, from the keyboard.
     const QRect below(edit8.left(), edit8.bottom() + 1, edit8.width(), 60);
+    // Pressed once more if nothing opened after 3 s: under weston, a key
+    // sent just as the closed menu hands the keyboard back to the window
+    // can reach neither (seen once, in a loaded sanitizer run). A menu key
+    // that never opens a menu still fails.
     const QImage quiet = mWindow.grab(below);
-    Window::key(QStringLiteral("Menu"));
     bool opened = false;
-    for (int attempt = 0; attempt < 300 && !opened; ++attempt) {
-        opened = changedPixels(quiet, mWindow.grab(below), quiet.rect()) > quiet.width() * quiet.height() / 4;
-        if (!opened)
-            QTest::qWait(30);
+    for (int press = 0; press < 2 && !opened; ++press) {
+        Window::key(QStringLiteral("Menu"));
+        for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+            opened = changedPixels(quiet, mWindow.grab(below), quiet.rect()) > quiet.width() * quiet.height() / 4;
+            if (!opened)
+                QTest::qWait(30);
+        }
     }
     VERIFY_ON_SCREEN(opened, "menu-key", "the menu key opened no menu");
     Window::key(QStringLiteral("Escape"));
