@@ -47,7 +47,6 @@
 #include <chrono>
 #include <memory>
 #include <numeric>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -177,6 +176,16 @@ struct SweepTimes
     // pixel, and the display server's CPU time over the same stretch.
     double stretchSeconds = 0;
     double serverCpuSeconds = -1;
+
+    // A pixel's whole work, pixels [from, to): up to the pause, the readying
+    // (inside the pause) and the redraw after it.
+    std::vector<double> work(std::size_t from, std::size_t to) const
+    {
+        std::vector<double> sums;
+        for (std::size_t i = from; i < to; ++i)
+            sums.push_back(before[i] + pause[i] + after[i]);
+        return sums;
+    }
 };
 
 // CPU time the display server has used so far, user and system, from the
@@ -250,7 +259,7 @@ SweepTimes sweep(TForm1 *form, int realPauses)
     return times;
 }
 
-double mean(std::span<const double> values)
+double mean(const std::vector<double> &values)
 {
     return values.empty() ? 0.0
                           : std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
@@ -275,10 +284,7 @@ void BM_SweepWork(benchmark::State &state)
         memory.rssAfterOne = statusMiB("VmRSS");
         state.SetIterationTime(zeroPauseSweep.totalSeconds);
     }
-    // A pixel's whole work: up to the pause, the readying, and the redraw.
-    std::vector<double> work(zeroPauseSweep.before.size());
-    for (std::size_t i = 0; i < work.size(); ++i)
-        work[i] = zeroPauseSweep.before[i] + zeroPauseSweep.pause[i] + zeroPauseSweep.after[i];
+    const std::vector<double> work = zeroPauseSweep.work(0, zeroPauseSweep.before.size());
     const std::size_t tenth = work.size() / 10;
     const double first = median(slice(work, 0, tenth));
     const double last = median(slice(work, work.size() - tenth, work.size()));
@@ -309,28 +315,25 @@ void BM_SweepPace(benchmark::State &state)
         state.SetIterationTime(times.stretchSeconds);
     }
     const auto paced = [stretch](const std::vector<double> &v) {
-        return std::span(v).first(std::min(static_cast<std::size_t>(stretch), v.size()));
+        return slice(v, 0, std::min(static_cast<std::size_t>(stretch), v.size()));
     };
-    const auto medianOf = [](std::span<const double> v) { return median({ v.begin(), v.end() }); };
     state.counters["pixels"] = stretch;
     state.counters["to_floor"] = times.stretchSeconds / (stretch * 0.010);
     state.counters["us_per_pixel"] = times.stretchSeconds * 1e6 / stretch;
-    state.counters["before_us_median"] = medianOf(paced(times.before));
+    state.counters["before_us_median"] = median(paced(times.before));
     state.counters["before_us_mean"] = mean(paced(times.before));
-    state.counters["pause_us_median"] = medianOf(paced(times.pause));
+    state.counters["pause_us_median"] = median(paced(times.pause));
     state.counters["pause_us_mean"] = mean(paced(times.pause));
-    state.counters["ready_us_median"] = medianOf(paced(times.ready));
-    state.counters["after_us_median"] = medianOf(paced(times.after));
+    state.counters["ready_us_median"] = median(paced(times.ready));
+    state.counters["after_us_median"] = median(paced(times.after));
     state.counters["after_us_mean"] = mean(paced(times.after));
     if (times.serverCpuSeconds >= 0)
         state.counters["server_cpu_us_per_pixel"] = times.serverCpuSeconds * 1e6 / stretch;
     if (stretch < PixelCount) {
         // The rest of this second sweep ran at zero pause with the log
         // already over 101,248 lines long: does appending slow as it grows?
-        std::vector<double> rest;
-        for (std::size_t i = static_cast<std::size_t>(stretch); i < times.before.size(); ++i)
-            rest.push_back(times.before[i] + times.pause[i] + times.after[i]);
-        state.counters["second_sweep_rest_work_us_median"] = median(rest);
+        state.counters["second_sweep_rest_work_us_median"]
+            = median(times.work(static_cast<std::size_t>(stretch), times.before.size()));
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "shownform.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QWindow>
@@ -60,6 +61,17 @@ inline QByteArray codedPictureFile()
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "BMP");
     return file;
+}
+
+// For a test's initTestCase(): the process runs at the scale CTest asks for
+// (QT_SCALE_FACTOR, 1 unless set), nothing of the caller's on top of it; and
+// no blinking text cursor, which would repaint the focused field between
+// reads. A failed check fails the test; its caller returns next.
+inline void startAtRequestedScale()
+{
+    qInfo("device pixel ratio %g", qApp->devicePixelRatio());
+    QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    QApplication::setCursorFlashTime(0);
 }
 
 // The form showing the coded picture.

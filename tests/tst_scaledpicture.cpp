@@ -47,11 +47,7 @@ QImage TestScaledPicture::backingStoreOf(const ShownForm &shown)
 
 void TestScaledPicture::initTestCase()
 {
-    // The scale CTest asks for, and nothing of the caller's on top of it.
-    qInfo("device pixel ratio %g", qApp->devicePixelRatio());
-    QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
-    // A blinking text cursor would repaint the focused field between reads.
-    QApplication::setCursorFlashTime(0);
+    DevicePixels::startAtRequestedScale();
 }
 
 void TestScaledPicture::lineProbesWhatIsDrawn()

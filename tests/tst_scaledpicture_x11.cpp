@@ -27,11 +27,7 @@ private Q_SLOTS:
 void TestScaledPictureX11::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    // The scale CTest asks for, and nothing of the caller's on top of it.
-    qInfo("device pixel ratio %g", qApp->devicePixelRatio());
-    QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
-    // A blinking text cursor would repaint the focused field between reads.
-    QApplication::setCursorFlashTime(0);
+    DevicePixels::startAtRequestedScale();
 }
 
 void TestScaledPictureX11::lineProbesWhatIsDrawn()

@@ -46,7 +46,7 @@ public:
     void add(const QLineEdit *field);
     // Redraw `area` of `control`, which shows `picture` one picture pixel to
     // one logical pixel, by copying the picture there. The picture is read
-    // when redraw() runs.
+    // when paint() runs.
     void add(const QWidget *control, const QImage *picture, const QRect &area);
 
     // Paints what was added since the last paint into the window's backing
