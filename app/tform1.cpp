@@ -2,6 +2,7 @@
 #include "ui_tform1.h"
 
 #include "app/builtinpicture.h"
+#include "app/x11frameextents.h"
 #include "handlers/colourentry.h"
 #include "handlers/copysweep.h"
 #include "handlers/pointmarking.h"
@@ -206,17 +207,29 @@ void TForm1::placeOnDesktop()
     QRect desktop;
     for (const QScreen *each : where->virtualSiblings())
         desktop |= inDisplayPixels(each);
-    const QSize outer = frameGeometry().size() * where->devicePixelRatio();
+    // What is centred is the window with its frame. The window is not mapped
+    // yet, so Qt knows no frame; an X11 window manager tells the one it will
+    // draw, in the display's pixels (a title bar of about 20 to 30 and a
+    // border of a few). Waiting for its answer is bounded: a manager that
+    // answers does so within a round trip or two, and without one the
+    // window is placed as if it had no frame.
+    constexpr std::chrono::milliseconds managerAnswers { 300 };
+    const QMargins frame = X11FrameExtentsBeforeMapping(windowHandle(), managerAnswers).value_or(QMargins());
+    const QSize outer = frameGeometry().size() * where->devicePixelRatio()
+        + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QPoint place(
         std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
+    // Qt asks X11 managers to put the client area itself where it is moved
+    // (static gravity); the frame is drawn around it.
+    const QPoint client = place + QPoint(frame.left(), frame.top());
 
     // Back to logical pixels on the screen that holds that point. A logical
     // position is whole, so at a fractional scale the window may land a
     // display pixel off the exact centre.
     const QScreen *holder = where;
     for (const QScreen *each : where->virtualSiblings())
-        if (inDisplayPixels(each).contains(place))
+        if (inDisplayPixels(each).contains(client))
             holder = each;
     const QPoint corner = holder->geometry().topLeft();
-    move((QPointF(corner) + QPointF(place - corner) / holder->devicePixelRatio()).toPoint());
+    move((QPointF(corner) + QPointF(client - corner) / holder->devicePixelRatio()).toPoint());
 }
