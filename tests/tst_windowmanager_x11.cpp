@@ -154,12 +154,18 @@ bool run(const QString &program, const QStringList &arguments)
 }
 
 // Asks the manager, as its buttons and menus do (wmctrl: _NET_WM_STATE,
-// _NET_CLOSE_WINDOW, _NET_ACTIVE_WINDOW to the root window).
-bool wmctrl(WId window, const QStringList &action)
+// _NET_CLOSE_WINDOW, _NET_ACTIVE_WINDOW to the root window): `option` is
+// wmctrl's, the window the last word.
+bool wmctrl(WId window, const QString &option)
+{
+    return run(
+        QStringLiteral("wmctrl"), { QStringLiteral("-i"), option, QStringLiteral("0x") + QString::number(window, 16) });
+}
+bool wmctrlState(WId window, const QString &change)
 {
     return run(QStringLiteral("wmctrl"),
-        QStringList { QStringLiteral("-i"), QStringLiteral("-r"), QStringLiteral("0x") + QString::number(window, 16) }
-            + action);
+        { QStringLiteral("-i"), QStringLiteral("-r"), QStringLiteral("0x") + QString::number(window, 16),
+            QStringLiteral("-b"), change });
 }
 
 // Asks the server every 10 ms, for at most 10 s, until `holds` is true,
@@ -181,10 +187,10 @@ template <typename Holds> bool serverShows(Holds holds)
 // window, it has handled every request sent before. Takes it off again.
 bool managerCaughtUp(WId window)
 {
-    if (!wmctrl(window, { QStringLiteral("-b"), QStringLiteral("toggle,above") }))
+    if (!wmctrlState(window, QStringLiteral("toggle,above")))
         return false;
     const bool above = serverShows([&] { return hasState(window, "_NET_WM_STATE_ABOVE"); });
-    return wmctrl(window, { QStringLiteral("-b"), QStringLiteral("toggle,above") }) && above
+    return wmctrlState(window, QStringLiteral("toggle,above")) && above
         && serverShows([&] { return !hasState(window, "_NET_WM_STATE_ABOVE"); });
 }
 
@@ -275,7 +281,7 @@ void TestWindowManagerX11::clientAreaSnapsBack()
     const QRect before = clientOnScreen(window);
     QCOMPARE(before.size(), QSize(733, 617));
     if (maximise) {
-        QVERIFY(wmctrl(window, { QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz") }));
+        QVERIFY(wmctrlState(window, QStringLiteral("add,maximized_vert,maximized_horz")));
     } else {
         // The frame's last pixel at the bottom right, where a sizeable frame
         // takes a resize by its corner.
@@ -308,12 +314,13 @@ void TestWindowManagerX11::iconifiedAndRestored()
     QTRY_VERIFY(hasState(window, "_NET_WM_STATE_HIDDEN"));
     QTRY_VERIFY(!shown->window()->isExposed());
     // Restored as from the task bar: the manager is asked to activate it.
-    QVERIFY(run(QStringLiteral("wmctrl"),
-        { QStringLiteral("-i"), QStringLiteral("-a"), QStringLiteral("0x") + QString::number(window, 16) }));
+    QVERIFY(wmctrl(window, QStringLiteral("-a")));
     QTRY_VERIFY(!hasState(window, "_NET_WM_STATE_HIDDEN"));
     QTRY_VERIFY(shown->window()->isExposed());
 
-    QCOMPARE(clientOnScreen(window), before);
+    // Where it was (a manager may show the window growing back from its
+    // icon first).
+    QTRY_COMPARE(clientOnScreen(window), before);
     // Not shown anew by the program: the drag fields were not emptied.
     QCOMPARE(shown->dragFields(), numberTexts({ 120, 45, 120, 45 }));
     // The probe answers the first move.
@@ -351,7 +358,8 @@ void TestWindowManagerX11::errorBoxIsModalAndGivesTheFocusBack()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(form.isActiveWindow());
     auto *colour = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
-    RealProgram::Window::key(QStringLiteral("Tab Tab"));
+    RealProgram::Window::key(QStringLiteral("Tab"));
+    RealProgram::Window::key(QStringLiteral("Tab"));
     QTRY_COMPARE(QApplication::focusWidget(), colour);
 
     // What the box is while it is open, then Enter, as a user closes it.
@@ -410,8 +418,7 @@ void TestWindowManagerX11::managersCloseEndsTheProgram()
     QVERIFY(program.find());
 
     // The close button's request: the manager sends the window WM_DELETE_WINDOW.
-    QVERIFY(run(QStringLiteral("wmctrl"),
-        { QStringLiteral("-i"), QStringLiteral("-c"), QStringLiteral("0x") + QString::number(window, 16) }));
+    QVERIFY(wmctrl(window, QStringLiteral("-c")));
     QVERIFY(program.process().waitForFinished(20000));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
@@ -430,7 +437,7 @@ void TestWindowManagerX11::closeDuringTheSweepWaits()
                                   ready();
                                   ++pixels;
                                   if (pixels == 1000)
-                                      asked = wmctrl(form->form->winId(), { QStringLiteral("-c") })
+                                      asked = wmctrl(form->form->winId(), QStringLiteral("-c"))
                                           && managerCaughtUp(form->form->winId());
                                   closedDuringTheSweep = closedDuringTheSweep || !form->form->isVisible();
                               },
