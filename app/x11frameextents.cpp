@@ -11,8 +11,10 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -91,8 +93,11 @@ std::optional<QMargins> X11FrameExtentsBeforeMapping(const QWindow *window, std:
     message.format = 32;
     message.window = id;
     message.type = request;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char *>(&message));
+    // xcb sends an event as its 32 bytes.
+    std::array<char, sizeof(message)> bytes {};
+    std::memcpy(bytes.data(), &message, sizeof(message));
+    xcb_send_event(
+        connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, bytes.data());
     xcb_flush(connection);
 
     // Qt's own thread reads this connection's events, so the answer is looked
