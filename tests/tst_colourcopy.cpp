@@ -246,12 +246,12 @@ bool TestColourCopy::waitUntilActive() const
 }
 
 // A left click at `at`, which gives the control there the focus and the
-// window the keyboard.
+// window the keyboard. The pointer stays there: an X server without a window
+// manager may hand the keys to the window under the pointer.
 void TestColourCopy::clickToFocus(QPoint at) const
 {
     mWindow.moveTo(at);
     Window::click(1);
-    Window::park();
     QVERIFY(waitUntilActive());
 }
 
@@ -281,6 +281,7 @@ void TestColourCopy::setColour(Colour colour)
         Window::type(QStringLiteral("243"));
         Window::park();
         QVERIFY(waitForCaption(0xF30000));
+        clickToFocus(ColourFieldPoint);
         Window::key(QStringLiteral("Home"));
         Window::type(QStringLiteral("-"));
         Window::park();
@@ -306,6 +307,7 @@ void TestColourCopy::setColour(Colour colour)
         const QRect desktop = Window::desktop().translated(-mWindow.origin());
         const QRect field = ColourFieldPlace.translated(-desktop.topLeft());
         const QImage before = mWindow.grab(desktop);
+        clickToFocus(ColourFieldPoint);
         Window::key(QStringLiteral("End"));
         Window::type(QStringLiteral("x"));
         Window::park();
