@@ -7,6 +7,7 @@
 #include "handlers/copysweep.h"
 #include "handlers/pointmarking.h"
 #include "handlers/probe.h"
+#include "widgets/colourcopy.h"
 #include "widgets/contextmenuonrelease.h"
 #include "widgets/emptypasteguard.h"
 #include "widgets/fields.h"
@@ -92,6 +93,8 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Edit3, &QLineEdit::textChanged, this, handled(&TForm1::Edit3Change));
     connect(ui->Button1, &QPushButton::clicked, this, handled(&TForm1::Button1Click));
     new EmptyPasteGuard(ui->Memo1);
+    // Beyond the window's own behaviour: the caption's colour copied as text.
+    new ColourCopy(ui->Label1, ui->Edit3, this, this);
     FormCreate();
 
     // The first field in the tab order holds the focus, its text selected,

@@ -2,9 +2,10 @@
 // pointer events (xdotool) on a real display server, X11 or Wayland: a right
 // or a middle press anywhere else, held, blocks nothing (moves over the
 // picture go on probing), and a left press there blocks the picture until it
-// is released. The context menus of the fields and the memo open on the right
-// button's release, where the pointer then is, never on the press (a menu open
-// while the button is held would take the pointer from the picture), and they
+// is released. The context menus of the fields, the memo and the caption open
+// on the right button's release, where the pointer then is, never on the press
+// (a menu open while the button is held would take the pointer from the
+// picture), and they
 // are Qt's menus otherwise: keys move through them, an action does its work,
 // Escape closes them, and the menu key opens one.
 //
@@ -69,7 +70,8 @@ const std::vector<Place> &places()
         field("Edit10", { 504, 274, 80, 21 }),
         { "Memo1", { 150, 350 }, { 170, 380 }, true },
         { "Button1", { 471, 4 }, { 530, 14 }, false },
-        { "Label1", { 478, 88 }, { 560, 100 }, false },
+        // The caption's menu copies its colour as text.
+        { "Label1", { 478, 88 }, { 560, 100 }, true },
         { "Label2", { 576, 40 }, { 594, 50 }, false },
         { "Label3", { 578, 80 }, { 594, 90 }, false },
         { "Label4", { 495, 115 }, { 590, 125 }, false },

@@ -1,0 +1,138 @@
+// Copying the caption's colour as text, on the real form: the colour field's
+// and the caption's context menus, opened by a right release as the pointer
+// rules open them, end with three entries named for the text each copies;
+// a screen reader reads them by those names and can press them; and
+// Ctrl+Shift+C copies "#RRGGBB" from another field. Every expected text is a
+// literal, worked out by hand.
+
+#include "shownform.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+
+class TestColourMenus : public ShownFormTest
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void entries_data();
+    void entries();
+    void shortcutFromAnotherField();
+
+private:
+    QMenu *openMenuAt(QPoint client);
+};
+
+QMenu *TestColourMenus::openMenuAt(QPoint client)
+{
+    // Window coordinates; ShownForm's own helpers count from the picture.
+    QTest::mousePress(shown->window(), Qt::RightButton, Qt::NoModifier, client);
+    QCoreApplication::processEvents();
+    if (QApplication::activePopupWidget()) {
+        qWarning("a menu opened on the press");
+        return nullptr;
+    }
+    QTest::mouseRelease(shown->window(), Qt::RightButton, Qt::NoModifier, client);
+    QMenu *menu = nullptr;
+    for (int i = 0; i < 100 && !menu; ++i) {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            QTest::qWait(20);
+    }
+    return menu;
+}
+
+void TestColourMenus::entries_data()
+{
+    QTest::addColumn<QPoint>("at");
+    // Typed into the colour field, one text after the other.
+    QTest::addColumn<QStringList>("typed");
+    // The selection's colour in the caption's palette, for a system colour.
+    QTest::addColumn<QColor>("selection");
+    QTest::addColumn<QStringList>("expected"); // hex, rgb, hsl
+
+    const QPoint field = ColourFieldPlace.center();
+    const QPoint caption = FlagLabelPlace.center();
+    const QStringList orange { QStringLiteral("#FF8000"), QStringLiteral("rgb(255, 128, 0)"),
+        QStringLiteral("hsl(30, 100%, 50%)") };
+    const QStringList red { QStringLiteral("#FF0000"), QStringLiteral("rgb(255, 0, 0)"),
+        QStringLiteral("hsl(0, 100%, 50%)") };
+    const QStringList selection { QStringLiteral("#123456"), QStringLiteral("rgb(18, 52, 86)"),
+        QStringLiteral("hsl(210, 65%, 20%)") };
+    const QColor none;
+
+    QTest::newRow("colour field, 33023") << field << QStringList { QStringLiteral("33023") } << none << orange;
+    QTest::newRow("caption, 33023") << caption << QStringList { QStringLiteral("33023") } << none << orange;
+    // The text that is no number leaves the caption red, and red is copied.
+    QTest::newRow("colour field, 255 then not a number")
+        << field << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << red;
+    QTest::newRow("caption, 255 then not a number")
+        << caption << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << red;
+    // -243: lowest byte 13, the selection's colour, as the palette has it.
+    QTest::newRow("colour field, system colour -243")
+        << field << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56) << selection;
+    QTest::newRow("caption, system colour -243")
+        << caption << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56) << selection;
+}
+
+void TestColourMenus::entries()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QStringList, typed);
+    QFETCH(QColor, selection);
+    QFETCH(QStringList, expected);
+
+    if (selection.isValid()) {
+        QPalette palette = shown->label()->palette();
+        palette.setColor(QPalette::Active, QPalette::Highlight, selection);
+        shown->label()->setPalette(palette);
+    }
+    for (const QString &text : typed)
+        shown->edit("Edit3")->setText(text);
+
+    for (int form = 0; form < 3; ++form) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QMenu *menu = openMenuAt(at);
+        QVERIFY(menu);
+        // The last three entries, as a screen reader reads them.
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(menu);
+        QVERIFY(reader);
+        const int count = reader->childCount();
+        QVERIFY(count >= 3);
+        for (int i = 0; i < 3; ++i) {
+            QAccessibleInterface *entry = reader->child(count - 3 + i);
+            QVERIFY(entry);
+            QCOMPARE(entry->role(), QAccessible::MenuItem);
+            QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("Copy ") + expected[i]);
+            QVERIFY(!entry->state().disabled);
+        }
+        // Pressed as a screen reader presses it.
+        QAccessibleInterface *entry = reader->child(count - 3 + form);
+        QVERIFY(entry->actionInterface());
+        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected[form]);
+        // Qt's menu stays open after an entry pressed through the
+        // accessibility interface; closed as Escape would close it.
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+}
+
+void TestColourMenus::shortcutFromAnotherField()
+{
+    shown->edit("Edit3")->setText(QStringLiteral("16711680"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QLineEdit *x = shown->edit("Edit1");
+    const QString before = x->text();
+    x->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
+    QTest::keyClick(x, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#0000FF"));
+    // The field's text is left as it was.
+    QCOMPARE(x->text(), before);
+}
+
+QTEST_MAIN(TestColourMenus)
+#include "tst_colourmenus.moc"

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pixels/colourtext.h"
+
+#include <QObject>
+#include <QPointer>
+
+class FlagLabel;
+class QLineEdit;
+class QMenu;
+class QPoint;
+class QWidget;
+
+// Copying the caption's colour as text, for a stylesheet or an image editor.
+//
+// The context menus of the colour number's field and of the caption end with
+// three actions that put the caption's colour on the clipboard as plain text,
+// "#RRGGBB", "rgb(R, G, B)" or "hsl(H, S%, L%)"; Ctrl+Shift+C anywhere in the
+// window copies "#RRGGBB". The colour is the one the caption is drawn in now
+// (FlagLabel::drawnColour(): a system colour as the palette resolves it), so
+// while the field holds a text that is not a number, which leaves the caption
+// as it was, that last colour is copied. Each action's text, which a screen
+// reader reads as its name, is the very text it copies.
+//
+// The menus are asked for through Qt's custom menu request, so they open
+// whenever Qt would hand the control a menu request: on the right button's
+// release (widgets/contextmenuonrelease.h) and from the keyboard. The field's
+// own entries stay first, as Qt makes them.
+class ColourCopy : public QObject
+{
+    Q_OBJECT
+public:
+    // Gives `colourNumber` and `caption` their menus and `window` the
+    // shortcut; all three outlive this object's parent or are it.
+    ColourCopy(FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, QObject *parent = nullptr);
+
+    // The caption's colour now, in `form`.
+    QString text(ColourTextForm form) const;
+    void copy(ColourTextForm form) const;
+
+private:
+    void openMenu(QWidget *control, QMenu *menu, const QPoint &at);
+
+    QPointer<FlagLabel> mCaption;
+};
