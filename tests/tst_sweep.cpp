@@ -147,16 +147,17 @@ void TestSweep::twoSweeps()
                 QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(number).arg(line(*shown, number))));
 
     // The fields: the last pixel's point, colour and channels; the colour
-    // field and the label keep the opening reading, of pixel (0, 0).
-    const ColourWord last = sourcePixel(447, 225);
+    // field and the label keep the opening reading, of pixel (0, 0). The
+    // last pixel is dark grey 64, 64, 64 and the first white in the stored
+    // picture.
     QCOMPARE(shown->text("Edit1"), QStringLiteral("447"));
     QCOMPARE(shown->text("Edit2"), QStringLiteral("225"));
-    QCOMPARE(shown->text("Edit4"), QString::number(last));
-    QCOMPARE(shown->text("Edit8"), QString::number(ChannelRed(last)));
-    QCOMPARE(shown->text("Edit9"), QString::number(ChannelGreen(last)));
-    QCOMPARE(shown->text("Edit10"), QString::number(ChannelBlue(last)));
-    QCOMPARE(shown->text("Edit3"), QString::number(sourcePixel(0, 0)));
-    QCOMPARE(shown->label()->colourValue(), sourcePixel(0, 0));
+    QCOMPARE(shown->text("Edit4"), QStringLiteral("4210752"));
+    QCOMPARE(shown->text("Edit8"), QStringLiteral("64"));
+    QCOMPARE(shown->text("Edit9"), QStringLiteral("64"));
+    QCOMPARE(shown->text("Edit10"), QStringLiteral("64"));
+    QCOMPARE(shown->text("Edit3"), QStringLiteral("16777215"));
+    QCOMPARE(shown->label()->colourValue(), 16777215);
     QVERIFY(shown->errors.isEmpty());
 
     // The insertion point is at the end, and the view shows the newest line.
@@ -249,22 +250,25 @@ void TestSweep::inputWaitsForTheSweep()
             window, new QMouseEvent(type, where, window->mapToGlobal(where), Qt::LeftButton, held, Qt::NoModifier));
     };
     int pixel = 0;
+    // What had been handled at each pause from the input's arrival on, when
+    // it was more than the opening write: empty while nothing else runs.
     QStringList handledDuringSweep;
-    shown->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
-                                   ready();
-                                   if (!handled.isEmpty() && handledDuringSweep.isEmpty())
-                                       handledDuringSweep = handled;
-                                   if (++pixel != 1000)
-                                       return;
-                                   key(button, QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" "));
-                                   key(button, QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
-                                   post(QEvent::MouseButtonPress, PictureOrigin + QPointF(30, 40), Qt::LeftButton);
-                                   post(QEvent::MouseButtonRelease, PictureOrigin + QPointF(35, 45), Qt::NoButton);
-                                   key(shown->edit("Edit3"), QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
-                               },
-        {} });
-
     const QString opening = QString::number(sourcePixel(0, 0));
+    shown->form->setSweepPace(
+        { [&](const Handlers::SweepReady &ready) {
+             ready();
+             if (pixel > 1000 && handled != QStringList { opening } && handledDuringSweep.isEmpty())
+                 handledDuringSweep = QStringList { QStringLiteral("at pixel %1:").arg(pixel) } + handled;
+             if (++pixel != 1000)
+                 return;
+             key(button, QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" "));
+             key(button, QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
+             post(QEvent::MouseButtonPress, PictureOrigin + QPointF(30, 40), Qt::LeftButton);
+             post(QEvent::MouseButtonRelease, PictureOrigin + QPointF(35, 45), Qt::NoButton);
+             key(shown->edit("Edit3"), QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
+         },
+            {} });
+
     shown->form->Button1Click();
     // Only the opening reading's own write into the colour field ran meanwhile.
     QCOMPARE(handled, QStringList { opening });
@@ -275,7 +279,7 @@ void TestSweep::inputWaitsForTheSweep()
     QCOMPARE(handled,
         (QStringList {
             opening, QStringLiteral("sweep"), QStringLiteral("press"), QStringLiteral("release"), opening + u'x' }));
-    QCOMPARE(handledDuringSweep, QStringList { opening });
+    QCOMPARE(handledDuringSweep, QStringList());
     QCOMPARE(shown->log()->blockCount(), 2 * Pixels + 1);
     QCOMPARE(shown->text("Edit6"), QStringLiteral("35"));
     QCOMPARE(shown->errors, QStringList { u'\'' + opening + QStringLiteral("x' is not a valid integer value.") });
