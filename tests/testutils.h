@@ -59,18 +59,21 @@ inline QRgb rgbAt(const QImage &picture, QPoint p)
 inline ColourWord colourWordAt(const QImage &picture, QPoint p)
 {
     const QRgb rgb = picture.pixel(p);
-    return MakeColourWord(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return static_cast<ColourWord>(qBlue(rgb) << 16 | qGreen(rgb) << 8 | qRed(rgb));
 }
 
 // The built-in picture's pixel as a colour word, read from the committed
-// bitmap's bytes (storedpicture.h), not through the program's surfaces.
+// bitmap's bytes (storedpicture.h), not through the program's surfaces; off
+// the picture, where there is no pixel, all 32 bits set (-1).
 inline ColourWord sourcePixel(int x, int y)
 {
+    if (x < 0 || y < 0 || x >= StoredPicture::Width || y >= StoredPicture::Height)
+        return -1;
     return StoredPicture::wordIn(StoredPicture::fileBytes(), x, y);
 }
 
-// The same pixel as 0xRRGGBB.
+// The same pixel as 0xRRGGBB; white off the picture.
 inline QRgb sourceRgb(QPoint p)
 {
-    return StoredPicture::rgbIn(StoredPicture::fileBytes(), p.x(), p.y());
+    return rgbOf(sourcePixel(p.x(), p.y()));
 }
