@@ -1,7 +1,8 @@
 // The copy sweep on the real form, with the pause at zero: what it leaves in
 // the target, the log and the fields, what the screen shows while it runs,
-// and input that arrives meanwhile. CTest runs the screen's check a second
-// time on a screen of twice the density (tst_sweep_highdpi).
+// and input that arrives meanwhile. CTest runs the screen's check again on a
+// screen of twice the density (tst_sweep_highdpi) and at 1.25
+// (tst_sweep_fractional).
 
 #include "shownform.h"
 
