@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTextBlock>
 
+#include <cmath>
+
 namespace {
 
 constexpr int Columns = PictureSize.width();
@@ -184,8 +186,16 @@ void TestSweep::screenDuringTheSweep()
     const QRect window = shown->form->rect();
     const QImage before = onScreen(*shown, window);
 
-    const QStringList redrawn { QStringLiteral("Image2"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
-        QStringLiteral("Edit8"), QStringLiteral("Edit9"), QStringLiteral("Edit10") };
+    QStringList redrawn { QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Edit8"),
+        QStringLiteral("Edit9"), QStringLiteral("Edit10") };
+    // A grab of the lower picture's area alone lays the device grid from the
+    // area's corner, which at a fractional scale falls inside a device pixel
+    // (322 × 1.25 = 402.5), so it is no reference there; the sweep's drawing
+    // of the lower picture at such scales is held against a repaint of the
+    // whole window by tst_scaledpicture.
+    const qreal ratio = shown->window()->devicePixelRatio();
+    if (ratio == std::round(ratio))
+        redrawn.prepend(QStringLiteral("Image2"));
     const QStringList left { QStringLiteral("Edit4"), QStringLiteral("Memo1"), QStringLiteral("Label1"),
         QStringLiteral("Edit3") };
     // Pixels whose redraw is checked: the first, a column's last and first,
@@ -218,7 +228,7 @@ void TestSweep::screenDuringTheSweep()
          },
             {} });
     shown->form->Button1Click();
-    QCOMPARE(faults, QStringList());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 
     // Once the loop runs again the rest is shown too.
     QTRY_COMPARE(onScreen(*shown, placeOf(*shown, "Edit4")), repainted(*shown, placeOf(*shown, "Edit4")));
