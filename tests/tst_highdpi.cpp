@@ -105,13 +105,14 @@ void TestHighDpi::pointerProbesThePixelItIsIn_data()
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QPointF>("within"); // where in the pixel, in logical units
 
-    // Each device pixel of a picture pixel's 2 × 2 block: its top-left corner
-    // lies at a whole or a half logical pixel.
+    // A point inside the last device pixel of a picture pixel's 2 × 2 block,
+    // off the device grid (a quarter of a device pixel in): the pointer's
+    // fraction is dropped, not rounded to the next picture pixel. Each device
+    // pixel's own corner, at a whole or a half logical pixel, is probed along
+    // whole rows and columns through these pixels by tst_scaledpicture_x2.
     const QList<QPoint> pixels { { 0, 0 }, { 62, 101 }, { 195, 170 }, { 447, 225 } };
-    const QList<QPointF> devicePixels { { 0.0, 0.0 }, { 0.5, 0.0 }, { 0.0, 0.5 }, { 0.5, 0.5 }, { 0.75, 0.75 } };
     for (QPoint pixel : pixels)
-        for (QPointF within : devicePixels)
-            QTest::addRow("(%d, %d) + (%.2f, %.2f)", pixel.x(), pixel.y(), within.x(), within.y()) << pixel << within;
+        QTest::addRow("(%d, %d) + (0.75, 0.75)", pixel.x(), pixel.y()) << pixel << QPointF(0.75, 0.75);
 }
 
 void TestHighDpi::pointerProbesThePixelItIsIn()

@@ -345,12 +345,13 @@ void TestWindowX11::badColourNumberShowsModalBox()
     QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }), QFileInfo(mProgram.program()).fileName());
     QVERIFY(waitForCaption(Typed, Green));
 
-    // Modal: the picture hears nothing while the box is up.
+    // Modal: the picture hears nothing while the box is up. The pointer then
+    // leaves the picture, so that the box's closing finds it elsewhere; the
+    // blocked pixel is looked at after the next move that is probed.
     const QPoint blocked(100, 150);
     QVERIFY(sourceRgb(blocked) != White);
     moveTo(PictureOrigin + blocked);
-    QTest::qWait(300);
-    QCOMPARE(screenPixel(TargetOrigin + blocked), White);
+    moveTo(Background);
 
     // Enter presses the box's only button and closes it.
     xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
@@ -372,6 +373,7 @@ void TestWindowX11::badColourNumberShowsModalBox()
     moveTo(PictureOrigin + after);
     QVERIFY(waitForPixel(TargetOrigin + after, sourceRgb(after)));
     QVERIFY(waitForCaption(sourceRgb(after), Typed));
+    QCOMPARE(screenPixel(TargetOrigin + blocked), White);
 }
 
 void TestWindowX11::copyImageFillsColumnByColumn()
@@ -379,7 +381,6 @@ void TestWindowX11::copyImageFillsColumnByColumn()
     const QRect window(0, 0, 733, 617);
     const QRect edit1(612, 34, 121, 32), edit2(612, 70, 121, 32), edit4(648, 144, 50, 21);
     moveTo(Background);
-    QTest::qWait(200);
     const QImage before = screenArea(window);
 
     moveTo(CopyButtonPlace.center());
@@ -396,8 +397,13 @@ void TestWindowX11::copyImageFillsColumnByColumn()
     for (int attempt = 0; attempt < 400 && !firstColumnCopied(); ++attempt)
         QTest::qWait(50);
     const QImage early = screenArea(window);
-    QTest::qWait(500);
-    const QImage later = screenArea(window);
+    // Then until the sweep has moved on (Y is redrawn for a later row):
+    // what has not changed by then is checked after that.
+    QImage later = early;
+    for (int attempt = 0; attempt < 400 && later.copy(edit2) == early.copy(edit2); ++attempt) {
+        QTest::qWait(50);
+        later = screenArea(window);
+    }
     const auto fail = [&](const QString &what) {
         later.save(QDir::temp().filePath(QStringLiteral("tintovar-x11-sweep-later.png")));
         early.save(QDir::temp().filePath(QStringLiteral("tintovar-x11-sweep-early.png")));
