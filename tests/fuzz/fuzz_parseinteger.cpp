@@ -11,6 +11,7 @@
 // other scripts (Arabic-Indic U+0660.., fullwidth U+FF10..), surrogates and
 // every other unit. A 0xFF with fewer than two bytes after it stands for U+00FF.
 
+#include "parsercases.h"
 #include "referenceparser.h"
 
 #include "values/parseinteger.h"
@@ -75,62 +76,17 @@ std::string outcome(const std::optional<std::int32_t> &value)
     std::abort();
 }
 
-struct Example
-{
-    std::u16string_view text;
-    std::optional<std::int32_t> value;
-};
-
-constexpr std::int32_t Smallest = std::numeric_limits<std::int32_t>::min();
-
-// Texts whose reading is known, the reference's own check: a reference that
-// misreads one of these would only make the fuzzer report ParseInteger wrong.
-constexpr Example Examples[] = {
-    { u" 42", 42 },
-    { u"+7", 7 },
-    { u"-0", 0 },
-    { u"007", 7 },
-    { u"0", 0 },
-    { u"$ff", 255 },
-    { u"0x1F", 31 },
-    { u"X1f", 31 },
-    { u"x10", 16 },
-    { u"-$10", -16 },
-    { u"$FFFFFFFF", -1 },
-    { u"$0FFFFFFFF", -1 },
-    { u"-$80000000", Smallest },
-    { u"-$FFFFFFFF", 1 },
-    { u"2147483647", 2147483647 },
-    { u"-2147483648", Smallest },
-    { u"0002147483647", 2147483647 },
-    { u"2147483648", std::nullopt },
-    { u"-2147483649", std::nullopt },
-    { u"21474836470", std::nullopt },
-    { u"$100000000", std::nullopt },
-    { u"12 ", std::nullopt },
-    { u"1e3", std::nullopt },
-    { u"--1", std::nullopt },
-    { u"- 5", std::nullopt },
-    { u"\t5", std::nullopt },
-    { u"$", std::nullopt },
-    { u"0x", std::nullopt },
-    { u"-$", std::nullopt },
-    { u"00x5", std::nullopt },
-    { u"$0x5", std::nullopt },
-    { u" ", std::nullopt },
-    { u"", std::nullopt },
-    { u"\uFF15", std::nullopt },
-    { u"\u0661\u0662", std::nullopt },
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    for (const Example &example : Examples) {
-        const std::optional<std::int32_t> read = referenceRead(example.text);
-        if (read != example.value)
-            fail(example.text, "the reference " + outcome(read) + ", known to be " + outcome(example.value));
+    // The texts whose reading is known are the reference's own check: a
+    // reference that misread one would only make the fuzzer report
+    // ParseInteger wrong.
+    for (const ParserCase &known : ParserCases) {
+        const std::optional<std::int32_t> read = referenceRead(known.text);
+        if (read != known.value)
+            fail(known.text, "the reference " + outcome(read) + ", known to be " + outcome(known.value));
     }
     return 0;
 }
