@@ -4,6 +4,7 @@
 // logical place and size; and a pointer anywhere inside a picture pixel's
 // block, fractions of a logical pixel included, probes that picture pixel.
 
+#include "offscreenscreen.h"
 #include "shownform.h"
 
 #include <QApplication>
@@ -59,7 +60,6 @@ private:
     // A move to a logical point with fractions, as a platform reports a
     // pointer over one device pixel of a scaled screen.
     void moveTo(const ShownForm &shown, QPointF picturePoint);
-    int mTimestamp = 0;
 };
 
 void TestHighDpi::initTestCase()
@@ -140,8 +140,7 @@ void TestHighDpi::moveTo(const ShownForm &shown, QPointF picturePoint)
 {
     QWindow *window = shown.window();
     const QPointF local = QPointF(PictureOrigin) + picturePoint;
-    qt_handleMouseEvent(window, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
-        Qt::NoModifier, ++mTimestamp);
+    OffscreenScreen::moveTo(window, local);
 }
 
 int main(int argc, char *argv[])

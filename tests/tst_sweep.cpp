@@ -4,6 +4,7 @@
 // screen of twice the density (tst_sweep_highdpi) and at 1.25
 // (tst_sweep_fractional).
 
+#include "offscreenscreen.h"
 #include "shownform.h"
 
 #include "handlers/copysweep.h"
@@ -40,15 +41,7 @@ QString line(const ShownForm &shown, int number)
 // the window on a screen of more than one device pixel per logical pixel.
 QImage onScreen(const ShownForm &shown, const QRect &area)
 {
-    const QPaintDevice *device = shown.form->backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    const auto *screen = static_cast<const QImage *>(device);
-    const qreal ratio = screen->devicePixelRatio();
-    QImage shownThere
-        = screen->copy(QRect(area.topLeft() * ratio, area.size() * ratio)).convertToFormat(QImage::Format_RGB32);
-    shownThere.setDevicePixelRatio(ratio);
-    return shownThere;
+    return OffscreenScreen::backingStore(shown, area);
 }
 
 // What a repaint of `area` paints now.
