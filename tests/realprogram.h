@@ -17,6 +17,7 @@
 // clear of the window's picture, fields and captions.
 
 #include "testutils.h"
+#include "xdotool.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,14 +73,11 @@ inline QString keepScreenshot(const QString &platform, const QString &what, WId 
     return saved;
 }
 
-// Runs xdotool; its output, trimmed, or an empty text when it failed.
+// Runs xdotool (xdotool.h); its output, trimmed, or an empty text when it
+// failed.
 inline QString xdotool(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return XDoTool::run(arguments).value_or(QString());
 }
 
 class Window

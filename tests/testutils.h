@@ -7,8 +7,8 @@
 // from (a QImage of the window, a grab of the screen, a surface): rgbOf()
 // gives a colour word's, rgbAt() a picture's pixel's.
 
-#include "app/builtinpicture.h"
-#include "pixels/sourcesurface.h"
+#include "storedpicture.h"
+
 #include "values/colourword.h"
 
 #include <QColor>
@@ -35,10 +35,12 @@ inline constexpr QRgb White = 0xFFFFFF;
 inline constexpr QRgb Black = 0x000000;
 inline constexpr QRgb Green = 0x00FF00;
 
-// A colour word's red, green and blue.
+// A colour word's red, green and blue, taken by the word's layout (red in the
+// low byte, blue in the third), not by the program's channel functions.
 constexpr QRgb rgbOf(ColourWord c)
 {
-    return static_cast<QRgb>(ChannelRed(c) << 16 | ChannelGreen(c) << 8 | ChannelBlue(c));
+    const auto word = static_cast<QRgb>(c);
+    return (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF);
 }
 
 // The colour a widget draws for a colour word (QColor ignores the alpha).
@@ -57,16 +59,20 @@ inline QRgb rgbAt(const QImage &picture, QPoint p)
 inline ColourWord colourWordAt(const QImage &picture, QPoint p)
 {
     const QRgb rgb = picture.pixel(p);
-    return MakeColourWord(qRed(rgb), qGreen(rgb), qBlue(rgb));
+    return static_cast<ColourWord>(qBlue(rgb) << 16 | qGreen(rgb) << 8 | qRed(rgb));
 }
 
-// The built-in picture's pixel, read independently of the window.
+// The built-in picture's pixel as a colour word, read from the committed
+// bitmap's bytes (storedpicture.h), not through the program's surfaces; off
+// the picture, where there is no pixel, all 32 bits set (-1).
 inline ColourWord sourcePixel(int x, int y)
 {
-    static const SourceSurface source(BuiltinPictureFile());
-    return source.ReadPixel(x, y);
+    if (x < 0 || y < 0 || x >= StoredPicture::Width || y >= StoredPicture::Height)
+        return -1;
+    return StoredPicture::wordIn(StoredPicture::fileBytes(), x, y);
 }
 
+// The same pixel as 0xRRGGBB; white off the picture.
 inline QRgb sourceRgb(QPoint p)
 {
     return rgbOf(sourcePixel(p.x(), p.y()));

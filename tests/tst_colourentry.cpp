@@ -51,6 +51,8 @@ private Q_SLOTS:
     void rejectedTextIsKeptAndLabelUnchanged();
     void sameTextRunsNothing();
     void probeWritesPassThroughTheHandler();
+    void negativeColourFollowsTheColourScheme_data();
+    void negativeColourFollowsTheColourScheme();
 };
 
 void TestColourEntry::typing_data()
@@ -183,6 +185,52 @@ void TestColourEntry::probeWritesPassThroughTheHandler()
     QCOMPARE(shown->label()->colourValue(), -1);
     QVERIFY(shown->errors.isEmpty());
     shown->release({ 62, 300 });
+}
+
+void TestColourEntry::negativeColourFollowsTheColourScheme_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QPalette::ColorGroup>("group");
+    QTest::addColumn<QPalette::ColorRole>("role");
+
+    // Only the low byte names the scheme's entry.
+    QTest::newRow("-248, entry 8: window text") << "-248" << QPalette::Active << QPalette::WindowText;
+    QTest::newRow("$FF000011, entry 17: grey (disabled) text") << "$FF000011" << QPalette::Disabled << QPalette::Text;
+}
+
+// A negative colour number names an entry of the user's colour scheme, not a
+// colour: when the scheme changes, the caption is drawn in the entry's new
+// colour, without another number being typed.
+void TestColourEntry::negativeColourFollowsTheColourScheme()
+{
+    QFETCH(QString, typed);
+    QFETCH(QPalette::ColorGroup, group);
+    QFETCH(QPalette::ColorRole, role);
+
+    // Pixels of the caption drawn exactly in `rgb` (its solid strokes).
+    const auto strokes = [&](QRgb rgb) {
+        const QImage drawn = shown->label()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                count += rgbAt(drawn, { x, y }) == rgb;
+        return count;
+    };
+    constexpr QRgb First = 0x2E8B57;
+    constexpr QRgb Second = 0xC71585;
+    QPalette palette = shown->form->palette();
+    palette.setColor(group, role, QColor(First));
+    shown->form->setPalette(palette);
+
+    shown->edit("Edit3")->setText(typed);
+    QVERIFY(shown->errors.isEmpty());
+    QTRY_VERIFY2(strokes(First) > 20, qPrintable(QString::number(strokes(First))));
+
+    palette.setColor(group, role, QColor(Second));
+    shown->form->setPalette(palette);
+    QTRY_VERIFY2(strokes(Second) > 20, qPrintable(QString::number(strokes(Second))));
+    QCOMPARE(strokes(First), 0);
+    QCOMPARE(shown->text("Edit3"), typed);
 }
 
 QTEST_MAIN(TestColourEntry)

@@ -121,11 +121,10 @@ private:
     {
         auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         if (label && label->isVisible()) {
-            // The label wraps at blanks only and clips what does not fit.
-            const QRect room = label->contentsRect();
-            const QRect needed = label->fontMetrics().boundingRect(
-                QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
-            if (needed.width() > room.width() || needed.height() > room.height())
+            // The label wraps at blanks only and clips what does not fit: by
+            // the label's own measure, its text needs no more than its size.
+            const int width = label->width();
+            if (label->minimumSizeHint().width() > width || label->heightForWidth(width) > label->height())
                 return {};
             return label->text();
         }
@@ -240,7 +239,6 @@ void TestErrorBoxX11::badNumberShowsARealBox()
     QTest::keyClicks(field, QStringLiteral("4g"));
 
     QVERIFY(closer.box.seen);
-    QCOMPARE(closer.box.title, ApplicationTitle(QCoreApplication::applicationFilePath()));
     QCOMPARE(closer.box.title, QStringLiteral("tst_errorbox_x11"));
     QCOMPARE(closer.box.text, QStringLiteral("'4g' is not a valid integer value."));
     QCOMPARE(closer.box.icon, QMessageBox::Critical);

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void captureTakenAway();
     void doubleClickIsTwoPressesAndTwoReleases();
     void labelRedrawsOnlyOnAChange();
+    void shownAgainStaysWhereItWasMoved();
+    void restoredFromTheTaskBarKeepsTheDragFields();
 };
 
 void TestForm::storedDefinition_data()
@@ -287,13 +289,24 @@ void TestForm::probe_data()
                                                 << "0"
                                                 << "65280";
 
-    // A few more points, checked against the stored bytes.
-    for (const QPoint p : { QPoint(0, 0), QPoint(447, 225), QPoint(300, 40), QPoint(430, 100) }) {
-        const ColourWord c = sourcePixel(p.x(), p.y());
-        QTest::addRow("pixel (%d, %d)", p.x(), p.y())
-            << p << QString::number(ChannelRed(c)) << QString::number(ChannelGreen(c))
-            << QString::number(ChannelBlue(c)) << QString::number(c);
-    }
+    // The corners, and colours whose channels differ, so that a channel taken
+    // from the wrong byte shows: the stored bytes of assets/picture.bmp there.
+    QTest::newRow("pixel (0, 0)") << QPoint(0, 0) << "255"
+                                  << "255"
+                                  << "255"
+                                  << "16777215";
+    QTest::newRow("pixel (447, 225)") << QPoint(447, 225) << "64"
+                                      << "64"
+                                      << "64"
+                                      << "4210752";
+    QTest::newRow("pixel (300, 40)") << QPoint(300, 40) << "21"
+                                     << "234"
+                                     << "234"
+                                     << "15395349";
+    QTest::newRow("pixel (430, 100)") << QPoint(430, 100) << "40"
+                                      << "163"
+                                      << "224"
+                                      << "14721832";
 }
 
 void TestForm::probe()
@@ -530,6 +543,49 @@ void TestForm::labelRedrawsOnlyOnAChange()
         for (int x = 0; x < drawn.width(); ++x)
             green += (drawn.pixel(x, y) & 0xFFFFFF) == 0x00FF00;
     QVERIFY2(green > 20, qPrintable(QString::number(green)));
+}
+
+void TestForm::shownAgainStaysWhereItWasMoved()
+{
+    // Placed once, when first shown: moved by the user, hidden and shown
+    // again, the window stays where it was put, not back in the centre
+    // (frame at (31, 89) on the 800 × 800 desktop).
+    TForm1 &form = *shown->form;
+    form.move(120, 40);
+    QCOMPARE(form.pos(), QPoint(120, 40));
+    form.hide();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.pos(), QPoint(120, 40));
+    QCOMPARE(form.frameGeometry(), QRect(120, 40, 737, 621));
+}
+
+void TestForm::restoredFromTheTaskBarKeepsTheDragFields()
+{
+    // The latest drag's ends stay in their fields when the system shows the
+    // window again, as after a restore from the task bar: only the program's
+    // own showing empties them.
+    shown->press({ 30, 40 });
+    shown->release({ 35, 45 });
+    const QStringList drag { QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("35"), QStringLiteral("45") };
+    QCOMPARE(shown->dragFields(), drag);
+
+    struct ShowCounter : QObject
+    {
+        int bySystem = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            bySystem += event->type() == QEvent::Show && event->spontaneous();
+            return false;
+        }
+    } shows;
+    shown->form->installEventFilter(&shows);
+
+    shown->form->setWindowState(Qt::WindowMinimized);
+    shown->form->setWindowState(Qt::WindowNoState);
+    // The restore reached the window as the system's showing of it.
+    QTRY_VERIFY(shows.bySystem >= 1);
+    QCOMPARE(shown->dragFields(), drag);
 }
 
 QTEST_MAIN(TestForm)

@@ -18,6 +18,9 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 constexpr ColourWord White = 16777215;
@@ -33,12 +36,11 @@ constexpr ColourWord Black = 0;
 QByteArray smallPicture()
 {
     QImage picture(2, 3, QImage::Format_RGB32);
-    const ColourWord colours[3][2] = { { White, Red }, { Green, Blue }, { Green, Black } };
+    const QRgb colours[3][2] = { { qRgb(255, 255, 255), qRgb(255, 0, 0) }, { qRgb(0, 255, 0), qRgb(0, 0, 255) },
+        { qRgb(0, 255, 0), qRgb(0, 0, 0) } };
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 2; ++x) {
-            const ColourWord c = colours[y][x];
-            picture.setPixel(x, y, qRgb(ChannelRed(c), ChannelGreen(c), ChannelBlue(c)));
-        }
+        for (int x = 0; x < 2; ++x)
+            picture.setPixel(x, y, colours[y][x]);
     QByteArray file;
     QBuffer buffer(&file);
     buffer.open(QIODevice::WriteOnly);
@@ -143,6 +145,7 @@ private Q_SLOTS:
     void marking();
     void colourEntry();
     void sweep();
+    void pauseLastsTenMillisecondsAndReadiesOnce();
 };
 
 void TestHandlers::probe()
@@ -233,6 +236,32 @@ void TestHandlers::sweep()
             logLine(1, 2, Black), pause }));
     // The copy's extra column and row stay white.
     QCOMPARE(controls.copy->surface().image().pixel(2, 3), qRgb(255, 255, 255));
+}
+
+void TestHandlers::pauseLastsTenMillisecondsAndReadiesOnce()
+{
+    // The program's own pause, timed from outside: never shorter than 10 ms,
+    // and the readying it is handed runs exactly once, inside it. The
+    // shortest of several pauses is taken, so a busy machine, which can only
+    // make a pause longer, does not hide one that ends early.
+    using Clock = std::chrono::steady_clock;
+    constexpr int Pauses = 10;
+    Clock::duration shortest = Clock::duration::max();
+    for (int i = 0; i < Pauses; ++i) {
+        int readied = 0;
+        Clock::time_point readiedAt;
+        const Clock::time_point start = Clock::now();
+        Handlers::PauseTenMilliseconds([&] {
+            ++readied;
+            readiedAt = Clock::now();
+        });
+        const Clock::time_point end = Clock::now();
+        QCOMPARE(readied, 1);
+        QVERIFY(readiedAt > start && readiedAt <= end);
+        shortest = std::min(shortest, end - start);
+    }
+    const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(shortest).count();
+    QVERIFY2(microseconds >= 10000, qPrintable(QStringLiteral("a pause ended after %1 µs").arg(microseconds)));
 }
 
 QTEST_MAIN(TestHandlers)

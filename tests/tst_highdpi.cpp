@@ -4,6 +4,7 @@
 // logical place and size; and a pointer anywhere inside a picture pixel's
 // block, fractions of a logical pixel included, probes that picture pixel.
 
+#include "offscreenscreen.h"
 #include "shownform.h"
 
 #include <QApplication>
@@ -59,7 +60,6 @@ private:
     // A move to a logical point with fractions, as a platform reports a
     // pointer over one device pixel of a scaled screen.
     void moveTo(const ShownForm &shown, QPointF picturePoint);
-    int mTimestamp = 0;
 };
 
 void TestHighDpi::initTestCase()
@@ -105,13 +105,14 @@ void TestHighDpi::pointerProbesThePixelItIsIn_data()
     QTest::addColumn<QPoint>("pixel");
     QTest::addColumn<QPointF>("within"); // where in the pixel, in logical units
 
-    // Each device pixel of a picture pixel's 2 × 2 block: its top-left corner
-    // lies at a whole or a half logical pixel.
+    // A point inside the last device pixel of a picture pixel's 2 × 2 block,
+    // off the device grid (a quarter of a device pixel in): the pointer's
+    // fraction is dropped, not rounded to the next picture pixel. Each device
+    // pixel's own corner, at a whole or a half logical pixel, is probed along
+    // whole rows and columns through these pixels by tst_scaledpicture_x2.
     const QList<QPoint> pixels { { 0, 0 }, { 62, 101 }, { 195, 170 }, { 447, 225 } };
-    const QList<QPointF> devicePixels { { 0.0, 0.0 }, { 0.5, 0.0 }, { 0.0, 0.5 }, { 0.5, 0.5 }, { 0.75, 0.75 } };
     for (QPoint pixel : pixels)
-        for (QPointF within : devicePixels)
-            QTest::addRow("(%d, %d) + (%.2f, %.2f)", pixel.x(), pixel.y(), within.x(), within.y()) << pixel << within;
+        QTest::addRow("(%d, %d) + (0.75, 0.75)", pixel.x(), pixel.y()) << pixel << QPointF(0.75, 0.75);
 }
 
 void TestHighDpi::pointerProbesThePixelItIsIn()
@@ -139,8 +140,7 @@ void TestHighDpi::moveTo(const ShownForm &shown, QPointF picturePoint)
 {
     QWindow *window = shown.window();
     const QPointF local = QPointF(PictureOrigin) + picturePoint;
-    qt_handleMouseEvent(window, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
-        Qt::NoModifier, ++mTimestamp);
+    OffscreenScreen::moveTo(window, local);
 }
 
 int main(int argc, char *argv[])

@@ -135,7 +135,12 @@ void TestMonitorsX11::opensCentredOnTheWholeDesktop()
     // Centred on the whole desktop of both monitors, in its own pixels. A
     // window's position is a whole number of logical pixels, which at 1.25
     // reaches four display pixels in five, so it may land one off.
-    const QPoint centred((desktop.width() - window.width()) / 2, (desktop.height() - window.height()) / 2);
+    // The desktop is 2400 + 1400 = 3800 by 1200 display pixels, the window
+    // 733 × 617 at 1.25 is 916 × 771: (3800 - 916) / 2 = 1442 across and
+    // (1200 - 771) / 2 = 214 down.
+    QCOMPARE(desktop, QRect(0, 0, 3800, 1200));
+    QCOMPARE(window.size(), QSize(916, 771));
+    const QPoint centred(1442, 214);
     QVERIFY2(std::abs(window.left() - centred.x()) <= 1 && std::abs(window.top() - centred.y()) <= 1,
         qPrintable(QStringLiteral("the window is at (%1, %2), the centred place is (%3, %4)")
                        .arg(window.left())

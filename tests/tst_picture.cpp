@@ -1,6 +1,8 @@
 // The built-in picture: its stored bytes against the bitmap layout, and every
 // pixel the program reads against the bytes at the layout's own offset.
 
+#include "storedpicture.h"
+
 #include "app/builtinpicture.h"
 #include "pixels/sourcesurface.h"
 #include "values/colourword.h"
@@ -9,10 +11,8 @@
 
 namespace {
 
-constexpr int Width = 448;
-constexpr int Height = 226;
-constexpr int RowBytes = Width * 3;
-constexpr int PixelOffset = 54;
+using StoredPicture::Height;
+using StoredPicture::Width;
 
 quint32 littleEndian(const QByteArray &bytes, int offset, int width)
 {
@@ -22,15 +22,9 @@ quint32 littleEndian(const QByteArray &bytes, int offset, int width)
     return value;
 }
 
-// The colour word of pixel (x, y) straight from the file: rows are stored
-// bottom row first, each pixel as blue, green, red.
 ColourWord storedPixel(const QByteArray &bytes, int x, int y)
 {
-    const int at = PixelOffset + (Height - 1 - y) * RowBytes + 3 * x;
-    const int blue = static_cast<quint8>(bytes.at(at));
-    const int green = static_cast<quint8>(bytes.at(at + 1));
-    const int red = static_cast<quint8>(bytes.at(at + 2));
-    return red + 256 * green + 65536 * blue;
+    return StoredPicture::wordIn(bytes, x, y);
 }
 
 } // namespace
@@ -54,6 +48,9 @@ void TestPicture::initTestCase()
 {
     mFile = BuiltinPictureFile();
     QCOMPARE(mFile.size(), 303798);
+    // The program carries the committed file, byte for byte: the other tests
+    // take their expected colours from that file.
+    QVERIFY(mFile == StoredPicture::fileBytes());
 }
 
 void TestPicture::header_data()

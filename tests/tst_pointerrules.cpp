@@ -70,14 +70,11 @@ const std::vector<Place> &places()
         field("Edit10", { 504, 274, 80, 21 }),
         { "Memo1", { 150, 350 }, { 170, 380 }, true },
         { "Button1", { 471, 4 }, { 530, 14 }, false },
-        // The caption's menu copies its colour as text.
+        // The flag caption, a control of its own, with the menu that copies
+        // its colour as text; and one of the six plain captions: a press on
+        // any plain caption reaches the window as one on the background does.
         { "Label1", { 478, 88 }, { 560, 100 }, true },
         { "Label2", { 576, 40 }, { 594, 50 }, false },
-        { "Label3", { 578, 80 }, { 594, 90 }, false },
-        { "Label4", { 495, 115 }, { 590, 125 }, false },
-        { "Label5", { 473, 236 }, { 484, 240 }, false },
-        { "Label6", { 465, 260 }, { 486, 264 }, false },
-        { "Label7", { 473, 284 }, { 487, 288 }, false },
         { "background", { 300, 260 }, { 320, 290 }, false },
         { "Image2", { 600, 560 }, { 650, 600 }, false },
     };
@@ -177,6 +174,7 @@ void TestPointerRules::cleanup()
         Window::release(button);
     Window::key(QStringLiteral("Escape"));
     Window::park();
+    // Recovery after a failure only: time for the menu to close.
     QTest::qWait(300);
 }
 
@@ -242,30 +240,26 @@ void TestPointerRules::everyPlace()
     Window::press(button);
     // A person's hand takes a while to move: whatever the press brings up
     // is there before the pointer reaches the picture.
-    QTest::qWait(100);
+    QTest::qWait(100); // pacing only: no check reads the screen before the next event
     mWindow.moveTo(PictureOrigin + probed);
     if (button == Left) {
-        // Blocked: give the program time to (wrongly) probe, then look.
-        QTest::qWait(300);
-        QCOMPARE(mWindow.pixel(TargetOrigin + probed), White);
-    } else {
-        QVERIFY2(mWindow.waitForPixel(TargetOrigin + probed, sourceRgb(probed)),
-            "a move over the picture with the button held was not probed");
-    }
-    // No menu came up on the press.
-    VERIFY_ON_SCREEN(!menuCornerAt(pressCorner, mWindow.grab(around(at.press))), "press", "a menu opened on the press");
-
-    if (button == Left) {
-        // Released over the picture: the release belongs to the press
-        // elsewhere, so the picture hears nothing of it.
+        // Blocked while held, and released over the picture: the release
+        // belongs to the press elsewhere, so the picture hears nothing of it.
+        // The next move is probed; input arrives in order, so once its copy
+        // shows, a probe of the blocked move would have shown before it.
         Window::release(button);
-        QTest::qWait(100);
-        QCOMPARE(mWindow.pixel(TargetOrigin + probed), White);
         mWindow.moveTo(PictureOrigin + after);
         QVERIFY2(mWindow.waitForPixel(TargetOrigin + after, sourceRgb(after)),
             "the picture stayed blocked after the left button's release");
+        QCOMPARE(mWindow.pixel(TargetOrigin + probed), White);
+        VERIFY_ON_SCREEN(
+            !menuCornerAt(pressCorner, mWindow.grab(around(at.press))), "press", "a menu opened on the press");
         return;
     }
+    QVERIFY2(mWindow.waitForPixel(TargetOrigin + probed, sourceRgb(probed)),
+        "a move over the picture with the button held was not probed");
+    // No menu came up on the press, which came before that move.
+    VERIFY_ON_SCREEN(!menuCornerAt(pressCorner, mWindow.grab(around(at.press))), "press", "a menu opened on the press");
 
     const QImage releaseCorner = mWindow.grab(around(at.release));
     mWindow.moveTo(at.release);
@@ -276,14 +270,15 @@ void TestPointerRules::everyPlace()
         QVERIFY(waitForMenuAt(at.release, releaseCorner));
         Window::key(QStringLiteral("Escape"));
         QVERIFY(waitUntilShows(around(at.release), releaseCorner));
-    } else {
-        QTest::qWait(300);
-        VERIFY_ON_SCREEN(
-            !menuCornerAt(releaseCorner, mWindow.grab(around(at.release))), "release", "a menu opened at the release");
     }
     // Whatever the release did, the picture hears moves again.
     mWindow.moveTo(PictureOrigin + after);
     QVERIFY(mWindow.waitForPixel(TargetOrigin + after, sourceRgb(after)));
+    // Where no menu belongs none opened at the release, which came before
+    // that move.
+    if (button != Right || !at.hasMenu)
+        VERIFY_ON_SCREEN(
+            !menuCornerAt(releaseCorner, mWindow.grab(around(at.release))), "release", "a menu opened at the release");
 }
 
 void TestPointerRules::menuKeysAndActions()
@@ -295,8 +290,7 @@ void TestPointerRules::menuKeysAndActions()
     const QRgb highlight = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb() & 0xFFFFFF;
     const auto highlighted = [&] { return RealProgram::countPixels(mWindow.grab(text), highlight); };
     Window::park();
-    QTest::qWait(200);
-    QCOMPARE(highlighted(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(highlighted(), 0, 10000);
 
     const QImage before = mWindow.grab(around(point));
     mWindow.moveTo(point);

@@ -10,6 +10,7 @@
 // store, which is what the offscreen platform shows.
 
 #include "devicepixels.h"
+#include "offscreenscreen.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -27,7 +28,6 @@ private:
     // The backing store as it stands, or once the window has caught up.
     static QImage backingStoreOf(const ShownForm &shown);
     static QImage screenOf(const ShownForm &shown);
-    int mTimestamp = 0;
 };
 
 QImage TestScaledPicture::screenOf(const ShownForm &shown)
@@ -38,11 +38,7 @@ QImage TestScaledPicture::screenOf(const ShownForm &shown)
 
 QImage TestScaledPicture::backingStoreOf(const ShownForm &shown)
 {
-    const QPaintDevice *device = shown.form->backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    // A copy: the backing store is painted over in place.
-    return static_cast<const QImage *>(device)->copy().convertToFormat(QImage::Format_RGB32);
+    return OffscreenScreen::backingStore(shown);
 }
 
 void TestScaledPicture::initTestCase()
@@ -64,8 +60,7 @@ void TestScaledPicture::lineProbesWhatIsDrawn()
         const qreal ratio = window->devicePixelRatio();
         for (QPoint device : path) {
             const QPointF local = QPointF(device) / ratio;
-            qt_handleMouseEvent(window, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
-                QEvent::MouseMove, Qt::NoModifier, ++mTimestamp);
+            OffscreenScreen::moveTo(window, local);
             // Each move's repaint before the next, as on a screen.
             QCoreApplication::processEvents();
             readings.push_back(recorder.take());

@@ -15,8 +15,9 @@
 
 #include "shownform.h"
 
+#include "fuzz/referenceparser.h"
+
 #include "pixels/colourrule.h"
-#include "values/parseinteger.h"
 #include "widgets/errordisplay.h"
 
 #include <QClipboard>
@@ -264,10 +265,12 @@ public:
         fields[QStringLiteral("Edit3")] = text;
         colourFieldChanges << text;
         ++tally.colourFieldChanges;
-        try {
-            label
-                = ParseInteger(std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), text.size()));
-        } catch (const ConversionError &) {
+        // Read by the reference reading, not by the parser under test.
+        const std::optional<std::int32_t> read = ReferenceParser::referenceRead(
+            std::u16string_view(reinterpret_cast<const char16_t *>(text.constData()), text.size()));
+        if (read) {
+            label = *read;
+        } else {
             errors << boxText(text);
             ++tally.errorBoxes;
         }
@@ -1032,7 +1035,8 @@ private:
     QRect mMemo;
     QRect mWindow;
 
-    const QString mTitle = ApplicationTitle(QCoreApplication::applicationFilePath());
+    // The box is titled with the program file's name, this test's own.
+    const QString mTitle = QStringLiteral("tst_storm");
 
     // What the window did, seen from outside the program.
     QStringList mColourFieldChanges;

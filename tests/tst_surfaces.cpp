@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,6 +30,8 @@ QPalette distinctPalette()
 constexpr QSize TargetSize(449, 295);
 
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<QRgb>)
 
 class TestSurfaces : public QObject
 {
@@ -112,15 +115,17 @@ void TestSurfaces::targetWrites_data()
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<qint32>("colour");
-    QTest::addColumn<bool>("changesAPixel");
+    // What the written pixel shows; none of the rows writes white, so a
+    // changed pixel shows.
+    QTest::addColumn<std::optional<QRgb>>("written");
 
-    QTest::newRow("bottom-right pixel (448, 294)") << 448 << 294 << 65280 << true;
-    QTest::newRow("top-left pixel") << 0 << 0 << 16711680 << true;
-    QTest::newRow("no pixel writes black") << 100 << 250 << -1 << true;
-    QTest::newRow("one column too far (449, 0)") << 449 << 0 << 0 << false;
-    QTest::newRow("one row too far (0, 295)") << 0 << 295 << 0 << false;
-    QTest::newRow("left of the picture") << -1 << 10 << 0 << false;
-    QTest::newRow("above the picture") << 10 << -1 << 0 << false;
+    QTest::newRow("bottom-right pixel (448, 294)") << 448 << 294 << 65280 << std::optional(qRgb(0, 255, 0));
+    QTest::newRow("top-left pixel") << 0 << 0 << 16711680 << std::optional(qRgb(0, 0, 255));
+    QTest::newRow("no pixel writes black") << 100 << 250 << -1 << std::optional(qRgb(0, 0, 0));
+    QTest::newRow("one column too far (449, 0)") << 449 << 0 << 0 << std::optional<QRgb>();
+    QTest::newRow("one row too far (0, 295)") << 0 << 295 << 0 << std::optional<QRgb>();
+    QTest::newRow("left of the picture") << -1 << 10 << 0 << std::optional<QRgb>();
+    QTest::newRow("above the picture") << 10 << -1 << 0 << std::optional<QRgb>();
 }
 
 void TestSurfaces::targetWrites()
@@ -128,7 +133,7 @@ void TestSurfaces::targetWrites()
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(qint32, colour);
-    QFETCH(bool, changesAPixel);
+    QFETCH(std::optional<QRgb>, written);
 
     TargetSurface target;
     target.WritePixel(200, 200, 16777215, TargetSize, QPalette()); // make it
@@ -136,11 +141,10 @@ void TestSurfaces::targetWrites()
 
     target.WritePixel(x, y, colour, TargetSize, QPalette());
     QImage expected = before;
-    if (changesAPixel)
-        expected.setPixel(x, y, ColourRule(colour, QPalette()));
+    if (written)
+        expected.setPixel(x, y, *written);
     QCOMPARE(target.image(), expected);
-    // None of the rows writes white, so a changed pixel shows.
-    QCOMPARE(target.image() != before, changesAPixel);
+    QCOMPARE(target.image() != before, written.has_value());
 }
 
 void TestSurfaces::everyWriteReportsAChange()

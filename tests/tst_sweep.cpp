@@ -1,8 +1,10 @@
 // The copy sweep on the real form, with the pause at zero: what it leaves in
 // the target, the log and the fields, what the screen shows while it runs,
-// and input that arrives meanwhile. CTest runs the screen's check a second
-// time on a screen of twice the density (tst_sweep_highdpi).
+// and input that arrives meanwhile. CTest runs the screen's check again on a
+// screen of twice the density (tst_sweep_highdpi) and at 1.25
+// (tst_sweep_fractional).
 
+#include "offscreenscreen.h"
 #include "shownform.h"
 
 #include "handlers/copysweep.h"
@@ -13,6 +15,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
+
+#include <cmath>
 
 namespace {
 
@@ -37,15 +41,7 @@ QString line(const ShownForm &shown, int number)
 // the window on a screen of more than one device pixel per logical pixel.
 QImage onScreen(const ShownForm &shown, const QRect &area)
 {
-    const QPaintDevice *device = shown.form->backingStore()->paintDevice();
-    if (device->devType() != QInternal::Image)
-        return {};
-    const auto *screen = static_cast<const QImage *>(device);
-    const qreal ratio = screen->devicePixelRatio();
-    QImage shownThere
-        = screen->copy(QRect(area.topLeft() * ratio, area.size() * ratio)).convertToFormat(QImage::Format_RGB32);
-    shownThere.setDevicePixelRatio(ratio);
-    return shownThere;
+    return OffscreenScreen::backingStore(shown, area);
 }
 
 // What a repaint of `area` paints now.
@@ -147,16 +143,17 @@ void TestSweep::twoSweeps()
                 QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(number).arg(line(*shown, number))));
 
     // The fields: the last pixel's point, colour and channels; the colour
-    // field and the label keep the opening reading, of pixel (0, 0).
-    const ColourWord last = sourcePixel(447, 225);
+    // field and the label keep the opening reading, of pixel (0, 0). The
+    // last pixel is dark grey 64, 64, 64 and the first white in the stored
+    // picture.
     QCOMPARE(shown->text("Edit1"), QStringLiteral("447"));
     QCOMPARE(shown->text("Edit2"), QStringLiteral("225"));
-    QCOMPARE(shown->text("Edit4"), QString::number(last));
-    QCOMPARE(shown->text("Edit8"), QString::number(ChannelRed(last)));
-    QCOMPARE(shown->text("Edit9"), QString::number(ChannelGreen(last)));
-    QCOMPARE(shown->text("Edit10"), QString::number(ChannelBlue(last)));
-    QCOMPARE(shown->text("Edit3"), QString::number(sourcePixel(0, 0)));
-    QCOMPARE(shown->label()->colourValue(), sourcePixel(0, 0));
+    QCOMPARE(shown->text("Edit4"), QStringLiteral("4210752"));
+    QCOMPARE(shown->text("Edit8"), QStringLiteral("64"));
+    QCOMPARE(shown->text("Edit9"), QStringLiteral("64"));
+    QCOMPARE(shown->text("Edit10"), QStringLiteral("64"));
+    QCOMPARE(shown->text("Edit3"), QStringLiteral("16777215"));
+    QCOMPARE(shown->label()->colourValue(), 16777215);
     QVERIFY(shown->errors.isEmpty());
 
     // The insertion point is at the end, and the view shows the newest line.
@@ -182,8 +179,16 @@ void TestSweep::screenDuringTheSweep()
     const QRect window = shown->form->rect();
     const QImage before = onScreen(*shown, window);
 
-    const QStringList redrawn { QStringLiteral("Image2"), QStringLiteral("Edit1"), QStringLiteral("Edit2"),
-        QStringLiteral("Edit8"), QStringLiteral("Edit9"), QStringLiteral("Edit10") };
+    QStringList redrawn { QStringLiteral("Edit1"), QStringLiteral("Edit2"), QStringLiteral("Edit8"),
+        QStringLiteral("Edit9"), QStringLiteral("Edit10") };
+    // A grab of the lower picture's area alone lays the device grid from the
+    // area's corner, which at a fractional scale falls inside a device pixel
+    // (322 × 1.25 = 402.5), so it is no reference there; the sweep's drawing
+    // of the lower picture at such scales is held against a repaint of the
+    // whole window by tst_scaledpicture.
+    const qreal ratio = shown->window()->devicePixelRatio();
+    if (ratio == std::round(ratio))
+        redrawn.prepend(QStringLiteral("Image2"));
     const QStringList left { QStringLiteral("Edit4"), QStringLiteral("Memo1"), QStringLiteral("Label1"),
         QStringLiteral("Edit3") };
     // Pixels whose redraw is checked: the first, a column's last and first,
@@ -216,7 +221,7 @@ void TestSweep::screenDuringTheSweep()
          },
             {} });
     shown->form->Button1Click();
-    QCOMPARE(faults, QStringList());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 
     // Once the loop runs again the rest is shown too.
     QTRY_COMPARE(onScreen(*shown, placeOf(*shown, "Edit4")), repainted(*shown, placeOf(*shown, "Edit4")));
@@ -249,22 +254,25 @@ void TestSweep::inputWaitsForTheSweep()
             window, new QMouseEvent(type, where, window->mapToGlobal(where), Qt::LeftButton, held, Qt::NoModifier));
     };
     int pixel = 0;
+    // What had been handled at each pause from the input's arrival on, when
+    // it was more than the opening write: empty while nothing else runs.
     QStringList handledDuringSweep;
-    shown->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
-                                   ready();
-                                   if (!handled.isEmpty() && handledDuringSweep.isEmpty())
-                                       handledDuringSweep = handled;
-                                   if (++pixel != 1000)
-                                       return;
-                                   key(button, QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" "));
-                                   key(button, QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
-                                   post(QEvent::MouseButtonPress, PictureOrigin + QPointF(30, 40), Qt::LeftButton);
-                                   post(QEvent::MouseButtonRelease, PictureOrigin + QPointF(35, 45), Qt::NoButton);
-                                   key(shown->edit("Edit3"), QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
-                               },
-        {} });
-
     const QString opening = QString::number(sourcePixel(0, 0));
+    shown->form->setSweepPace(
+        { [&](const Handlers::SweepReady &ready) {
+             ready();
+             if (pixel > 1000 && handled != QStringList { opening } && handledDuringSweep.isEmpty())
+                 handledDuringSweep = QStringList { QStringLiteral("at pixel %1:").arg(pixel) } + handled;
+             if (++pixel != 1000)
+                 return;
+             key(button, QEvent::KeyPress, Qt::Key_Space, QStringLiteral(" "));
+             key(button, QEvent::KeyRelease, Qt::Key_Space, QStringLiteral(" "));
+             post(QEvent::MouseButtonPress, PictureOrigin + QPointF(30, 40), Qt::LeftButton);
+             post(QEvent::MouseButtonRelease, PictureOrigin + QPointF(35, 45), Qt::NoButton);
+             key(shown->edit("Edit3"), QEvent::KeyPress, Qt::Key_X, QStringLiteral("x"));
+         },
+            {} });
+
     shown->form->Button1Click();
     // Only the opening reading's own write into the colour field ran meanwhile.
     QCOMPARE(handled, QStringList { opening });
@@ -275,7 +283,7 @@ void TestSweep::inputWaitsForTheSweep()
     QCOMPARE(handled,
         (QStringList {
             opening, QStringLiteral("sweep"), QStringLiteral("press"), QStringLiteral("release"), opening + u'x' }));
-    QCOMPARE(handledDuringSweep, QStringList { opening });
+    QCOMPARE(handledDuringSweep, QStringList());
     QCOMPARE(shown->log()->blockCount(), 2 * Pixels + 1);
     QCOMPARE(shown->text("Edit6"), QStringLiteral("35"));
     QCOMPARE(shown->errors, QStringList { u'\'' + opening + QStringLiteral("x' is not a valid integer value.") });

@@ -7,6 +7,7 @@
 // Run through tests/with-xvfb, which gives this test its own server.
 
 #include "shownform.h"
+#include "xdotool.h"
 
 #include "app/startup.h"
 
@@ -46,15 +47,16 @@ void TestSweepX11::pressDuringTheSweepWaits()
 
     const QPoint at = shown->form->mapToGlobal(PictureOrigin + QPoint(30, 40));
     int pixel = 0;
-    int xdotoolResult = -1;
+    bool xdotoolRan = false;
     QStringList handledDuringSweep;
     shown->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
                                    ++pixel;
                                    if (pixel == 500) {
                                        // The server takes the press and queues it for the program.
-                                       xdotoolResult = QProcess::execute(QStringLiteral("xdotool"),
+                                       xdotoolRan = XDoTool::run(
                                            { QStringLiteral("mousemove"), QString::number(at.x()),
-                                               QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") });
+                                               QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") })
+                                                        .has_value();
                                    }
                                    if (pixel > 500)
                                        handledDuringSweep += std::exchange(handled, {});
@@ -62,7 +64,7 @@ void TestSweepX11::pressDuringTheSweepWaits()
                                },
         {} });
     shown->form->Button1Click();
-    QCOMPARE(xdotoolResult, 0);
+    QVERIFY(xdotoolRan);
     QCOMPARE(handledDuringSweep, QStringList());
     QCOMPARE(handled, QStringList());
 

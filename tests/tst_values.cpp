@@ -1,6 +1,8 @@
 // Plain values: the colour word's channels, the decimal text of integers and
 // the conversion of a field's text to an integer.
 
+#include "fuzz/parsercases.h"
+
 #include "values/colourword.h"
 #include "values/integertext.h"
 #include "values/parseinteger.h"
@@ -88,63 +90,10 @@ void TestValues::parseInteger_data()
     QTest::addColumn<bool>("valid");
     QTest::addColumn<qint32>("value");
 
-    const auto ok
-        = [](const char *tag, const QString &text, qint32 value) { QTest::newRow(tag) << text << true << value; };
-    const auto bad = [](const char *tag, const QString &text) { QTest::newRow(tag) << text << false << 0; };
-
-    ok("leading blank", QStringLiteral(" 42"), 42);
-    ok("plus sign", QStringLiteral("+7"), 7);
-    ok("minus zero", QStringLiteral("-0"), 0);
-    ok("leading zeros", QStringLiteral("007"), 7);
-    ok("lone zero", QStringLiteral("0"), 0);
-    ok("dollar hex", QStringLiteral("$ff"), 255);
-    ok("0x hex", QStringLiteral("0x1F"), 31);
-    ok("0X hex", QStringLiteral("0X1f"), 31);
-    ok("x hex", QStringLiteral("x10"), 16);
-    ok("X hex", QStringLiteral("X10"), 16);
-    ok("negative hex", QStringLiteral("-$10"), -16);
-    ok("blanks, sign and hex", QStringLiteral("   -0x10"), -16);
-    // The last digit after 214748364 is checked against the sign.
-    ok("largest: 214748364 then 7", QStringLiteral("2147483647"), 2147483647);
-    ok("smallest: -214748364 then 8", QStringLiteral("-2147483648"), std::numeric_limits<qint32>::min());
-    ok("leading zeros before the largest", QStringLiteral("0002147483647"), 2147483647);
-    // Hexadecimal is a 32-bit pattern.
-    ok("eight hex digits F", QStringLiteral("$FFFFFFFF"), -1);
-    ok("eight hex digits, top bit", QStringLiteral("$80000000"), std::numeric_limits<qint32>::min());
-    ok("nine hex digits, one a leading zero", QStringLiteral("$0FFFFFFFF"), -1);
-    ok("many leading zeros, then eight hex digits", QStringLiteral("0x0000000012345678"), 0x12345678);
-    ok("negated pattern wraps", QStringLiteral("-$80000000"), std::numeric_limits<qint32>::min());
-    ok("negated all-ones", QStringLiteral("-$FFFFFFFF"), 1);
-    ok("what the probe writes outside the picture", QStringLiteral("-1"), -1);
-
-    bad("one past the largest: 214748364 then 8", QStringLiteral("2147483648"));
-    bad("214748364 then 9", QStringLiteral("2147483649"));
-    bad("-214748364 then 9", QStringLiteral("-2147483649"));
-    bad("ten digits over the limit early", QStringLiteral("3000000000"));
-    bad("eleven digits", QStringLiteral("21474836470"));
-    bad("nine significant hex digits", QStringLiteral("$100000000"));
-    bad("trailing blank", QStringLiteral("12 "));
-    bad("blank after the digits", QStringLiteral("5 6"));
-    bad("exponent", QStringLiteral("1e3"));
-    bad("two signs", QStringLiteral("--1"));
-    bad("plus minus", QStringLiteral("+-1"));
-    bad("blank after the sign", QStringLiteral("- 5"));
-    bad("tab is not a blank", QStringLiteral("\t5"));
-    bad("dollar alone", QStringLiteral("$"));
-    bad("0x alone", QStringLiteral("0x"));
-    bad("sign and prefix alone", QStringLiteral("-$"));
-    bad("lone minus", QStringLiteral("-"));
-    bad("blank only", QStringLiteral(" "));
-    bad("empty", QString());
-    bad("hex digit in decimal", QStringLiteral("12a"));
-    bad("not a hex digit", QStringLiteral("$fg"));
-    bad("prefix after zero digits", QStringLiteral("00x5"));
-    bad("decimal point", QStringLiteral("1.5"));
-    // Digits of other scripts are not digits here.
-    bad("Arabic-Indic digits", QString::fromUtf16(u"\u0661\u0662"));
-    bad("fullwidth digit", QString::fromUtf16(u"\uFF15"));
-    bad("control character", QStringLiteral("5\x01"));
-    bad("NUL inside", QString::fromUtf16(u"5\u00006", 3));
+    // One table with the fuzzer's known texts and seeds.
+    for (const ParserCase &row : ParserCases)
+        QTest::newRow(row.tag) << QString::fromUtf16(row.text.data(), qsizetype(row.text.size()))
+                               << row.value.has_value() << row.value.value_or(0);
 }
 
 void TestValues::parseInteger()

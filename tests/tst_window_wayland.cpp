@@ -104,6 +104,7 @@ void TestWindowWayland::cleanup()
     Window::release(1);
     if (errorBox())
         Window::key(QStringLiteral("Return"));
+    // Recovery after a failure only: time for the box to close.
     QTest::qWait(300);
 }
 
@@ -281,12 +282,13 @@ void TestWindowWayland::badColourNumberShowsModalBox()
     QCOMPARE(mAtspi.find(*box, AtspiClient::Label, QStringLiteral("'12x' is not a valid integer value.")).size(), 1);
     QCOMPARE(mAtspi.find(*box, AtspiClient::PushButton, QStringLiteral("OK")).size(), 1);
 
-    // Modal: the picture hears nothing while the box is up.
+    // Modal: the picture hears nothing while the box is up. The pointer then
+    // leaves the window, so that the box's closing finds it elsewhere; the
+    // blocked pixel is looked at after the next move that is probed.
     const QPoint blocked(100, 150);
     QVERIFY(sourceRgb(blocked) != White);
     mWindow.moveTo(PictureOrigin + blocked);
-    QTest::qWait(300);
-    QCOMPARE(mWindow.pixel(TargetOrigin + blocked), White);
+    Window::park();
 
     // Enter presses the box's only button and closes it.
     Window::key(QStringLiteral("Return"));
@@ -300,6 +302,7 @@ void TestWindowWayland::badColourNumberShowsModalBox()
     const QPoint after(120, 150);
     mWindow.moveTo(PictureOrigin + after);
     QVERIFY(mWindow.waitForPixel(TargetOrigin + after, sourceRgb(after)));
+    QCOMPARE(mWindow.pixel(TargetOrigin + blocked), White);
 }
 
 void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
@@ -319,7 +322,7 @@ void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
     // colour field's text bad, and the error box takes the pointer from the
     // drag.
     Window::press(1);
-    QTest::qWait(200);
+    QTest::qWait(200); // pacing only: nothing is read before the box appears
     Window::type(QStringLiteral("x"));
     const std::optional<AtspiClient::Object> box = RealProgram::waitFor([&] { return errorBox(); }, 200);
     QVERIFY2(box, "no error box appeared");
@@ -331,17 +334,22 @@ void TestWindowWayland::boxTakingTheCaptureEndsTheDragAtMinusOne()
     Window::key(QStringLiteral("Return"));
     const bool closed = RealProgram::waitFor([&] { return !errorBox(); }, 200);
     QVERIFY2(closed, "the box stayed open after Enter");
-    QTest::qWait(200);
-    QVERIFY(waitForFields({ { QStringLiteral("Press X"), QString::number(start.x()) },
-        { QStringLiteral("Press Y"), QString::number(start.y()) },
-        { QStringLiteral("Release X"), QStringLiteral("-1") },
-        { QStringLiteral("Release Y"), QStringLiteral("-1") } }));
+    // The next move is probed, on screen; the release came before it, so the
+    // drag's fields are read after that.
+    const QPoint next(50, 60);
+    mWindow.moveTo(PictureOrigin + next);
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + next, sourceRgb(next)));
+    QVERIFY(waitForFields(
+        { { QStringLiteral("X"), QString::number(next.x()) }, { QStringLiteral("Press X"), QString::number(start.x()) },
+            { QStringLiteral("Press Y"), QString::number(start.y()) },
+            { QStringLiteral("Release X"), QStringLiteral("-1") },
+            { QStringLiteral("Release Y"), QStringLiteral("-1") } }));
 }
 
 void TestWindowWayland::copyImageFillsTheFirstColumn()
 {
+    // Every earlier probe was waited for on screen.
     Window::park();
-    QTest::qWait(200);
     const QImage before = mWindow.grab(QRect(TargetOrigin, PictureSize));
     mWindow.moveTo(CopyButtonPlace.center());
     Window::click(1);

@@ -32,6 +32,7 @@ constexpr QPoint Background(300, 260);
 // show the pen's exact colour; the edges are blended with the background.
 constexpr int MinimumCaptionPixels = 80;
 
+using RealProgram::Window;
 using RealProgram::xdotool;
 
 } // namespace
@@ -57,119 +58,44 @@ private Q_SLOTS:
     void copyImageFillsColumnByColumn();
 
 private:
-    // Pointer actions at points relative to the client area.
-    void moveTo(QPoint client) const;
-    void button(const char *action, int number) const;
-    QRgb screenPixel(QPoint client) const;
-    QImage screenArea(QRect client) const;
-    // Saves what the screen shows (the program's window, or with 0 the whole
-    // screen, boxes included) in the temporary folder; returns the file.
-    QString keepScreenshot(const QString &what, WId window) const;
-    QString keepScreenshot(const QString &what) const { return keepScreenshot(what, mWindowId.toULongLong()); }
-    // Waits until the screen shows `expected` at `client`, keeping a
-    // screenshot of the window when it never does.
-    bool waitForPixel(QPoint client, QRgb expected) const;
     // Waits until the caption is drawn in `colour` (and in no pixel of
     // `previous`), keeping a screenshot when it never is.
     bool waitForCaption(QRgb colour, QRgb previous) const;
 
-    QProcess mProgram;
-    QString mWindowId;
-    QPoint mOrigin; // the client area's top-left on the screen
+    // The program, driven and read back as every real-program test does it.
+    Window mWindow;
+    QString mWindowId; // its X window, for what the server says of it
 };
 
 void TestWindowX11::initTestCase()
 {
-    const QString program = qEnvironmentVariable("TINTOVAR_EXECUTABLE");
-    QVERIFY2(!program.isEmpty(), "TINTOVAR_EXECUTABLE names the program under test");
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    mProgram.setProcessEnvironment(environment);
-    mProgram.setProcessChannelMode(QProcess::ForwardedChannels);
-    mProgram.start(program, {});
-    QVERIFY(mProgram.waitForStarted());
+    QVERIFY(mWindow.start());
 
     // The program shows exactly one window with this caption.
     mWindowId = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
         QStringLiteral("--name"), QStringLiteral("^Tintovar By Quellor") });
     QVERIFY2(!mWindowId.isEmpty(), "no window with the program's caption appeared");
     QVERIFY(!mWindowId.contains(u'\n'));
-
-    const QStringList geometry
-        = xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), mWindowId }).split(u'\n');
-    for (const QString &line : geometry) {
-        if (line.startsWith(u"X="))
-            mOrigin.setX(line.mid(2).toInt());
-        else if (line.startsWith(u"Y="))
-            mOrigin.setY(line.mid(2).toInt());
-    }
+    QVERIFY2(mWindow.find(), "the picture never showed whole on the screen");
 }
 
 void TestWindowX11::cleanupTestCase()
 {
-    if (mProgram.state() != QProcess::NotRunning) {
-        mProgram.terminate();
-        if (!mProgram.waitForFinished(10000))
-            mProgram.kill();
-    }
-}
-
-void TestWindowX11::moveTo(QPoint client) const
-{
-    const QPoint at = mOrigin + client;
-    xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) });
-}
-
-void TestWindowX11::button(const char *action, int number) const
-{
-    xdotool({ QString::fromLatin1(action), QString::number(number) });
-}
-
-QRgb TestWindowX11::screenPixel(QPoint client) const
-{
-    const QImage shot
-        = QGuiApplication::primaryScreen()->grabWindow(mWindowId.toULongLong(), client.x(), client.y(), 1, 1).toImage();
-    return shot.isNull() ? 0xFF000000 : rgbAt(shot, { 0, 0 });
-}
-
-QImage TestWindowX11::screenArea(QRect client) const
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(mWindowId.toULongLong(), client.x(), client.y(), client.width(), client.height())
-        .toImage();
-}
-
-QString TestWindowX11::keepScreenshot(const QString &what, WId window) const
-{
-    return RealProgram::keepScreenshot(QStringLiteral("x11"), what, window);
-}
-
-bool TestWindowX11::waitForPixel(QPoint client, QRgb expected) const
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (screenPixel(client) == expected)
-            return true;
-        QTest::qWait(50);
-    }
-    const QString saved = keepScreenshot(QStringLiteral("pixel"));
-    qWarning("screen pixel (%d, %d) is %06x, expected %06x; screenshot kept in %s", client.x(), client.y(),
-        screenPixel(client), expected, qPrintable(saved));
-    return false;
+    mWindow.stop();
 }
 
 bool TestWindowX11::waitForCaption(QRgb colour, QRgb previous) const
 {
     QImage caption;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        caption = screenArea(FlagLabelPlace);
+        caption = mWindow.grab(FlagLabelPlace);
         if (RealProgram::countPixels(caption, colour) >= MinimumCaptionPixels
             && RealProgram::countPixels(caption, previous) == 0)
             return true;
         QTest::qWait(50);
     }
-    const QString saved = keepScreenshot(QStringLiteral("caption"));
+    const QString saved = Window::keepScreenshot(QStringLiteral("caption"));
     qWarning("the caption has %d pixels of %06x (at least %d expected) and %d of the earlier %06x (none "
              "expected); screenshot kept in %s",
         RealProgram::countPixels(caption, colour), colour, MinimumCaptionPixels,
@@ -184,8 +110,12 @@ void TestWindowX11::windowAppearsWithCaption()
     const QString geometry = xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), mWindowId });
     QVERIFY(geometry.contains(QStringLiteral("WIDTH=733")));
     QVERIFY(geometry.contains(QStringLiteral("HEIGHT=617")));
-    // Centred on the 1280 × 1024 screen (no window manager, so no frame).
-    QCOMPARE(mOrigin, QPoint((1280 - 733) / 2, (1024 - 617) / 2));
+    // Centred on the 1280 × 1024 screen (no window manager, so no frame):
+    // (1280 - 733) / 2 = 273, (1024 - 617) / 2 = 203; where the server has
+    // the window and where its picture shows on the screen.
+    QVERIFY(geometry.contains(QStringLiteral("X=273")));
+    QVERIFY(geometry.contains(QStringLiteral("Y=203")));
+    QCOMPARE(mWindow.origin(), QPoint(273, 203));
 }
 
 void TestWindowX11::windowClassIsTheDesktopEntrys()
@@ -213,10 +143,7 @@ void TestWindowX11::pictureDrawnOneToOne()
     bool matches = false;
     // The picture is painted once the window is mapped; give it a moment.
     for (int attempt = 0; attempt < 50 && !matches; ++attempt) {
-        shot = QGuiApplication::primaryScreen()
-                   ->grabWindow(mWindowId.toULongLong(), PictureOrigin.x(), PictureOrigin.y(), PictureSize.width(),
-                       PictureSize.height())
-                   .toImage();
+        shot = mWindow.grab(QRect(PictureOrigin, PictureSize));
         matches = shot.size() == PictureSize;
         for (int y = 0; matches && y < PictureSize.height(); ++y)
             for (int x = 0; matches && x < PictureSize.width(); ++x)
@@ -235,14 +162,14 @@ void TestWindowX11::nothingProbedBeforeTheFirstMove()
 {
     // The target picture is made (white) by the first probe only; until then
     // the whole lower area shows the window's background.
-    const QRgb background = screenPixel(Background);
+    const QRgb background = mWindow.pixel(Background);
     QCOMPARE(background, QGuiApplication::palette().color(QPalette::Window).rgb() & 0xFFFFFF);
     QVERIFY(background != White);
-    const QImage lower = screenArea(QRect(TargetOrigin, TargetSize));
+    const QImage lower = mWindow.grab(QRect(TargetOrigin, TargetSize));
     QCOMPARE(lower.size(), TargetSize);
     const int other = lower.width() * lower.height() - RealProgram::countPixels(lower, background);
     if (other != 0) {
-        const QString saved = keepScreenshot(QStringLiteral("lower"));
+        const QString saved = Window::keepScreenshot(QStringLiteral("lower"));
         QFAIL(qPrintable(QStringLiteral("%1 pixels of the lower area are not the background; screenshot kept in %2")
                              .arg(other)
                              .arg(saved)));
@@ -269,65 +196,65 @@ void TestWindowX11::probeCopiesPixelAndPaintsCaption()
     QFETCH(QRgb, previous);
     QCOMPARE(sourceRgb(point), colour);
 
-    moveTo(PictureOrigin + point);
-    QVERIFY(waitForPixel(TargetOrigin + point, colour));
+    mWindow.moveTo(PictureOrigin + point);
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + point, colour));
     QVERIFY(waitForCaption(colour, previous));
     // The first probe made the target picture: white wherever nothing was copied.
-    QCOMPARE(screenPixel(TargetOrigin + QPoint(400, 20)), White);
+    QCOMPARE(mWindow.pixel(TargetOrigin + QPoint(400, 20)), White);
 }
 
 void TestWindowX11::leftDragLeavesTheWindowAndStillProbes()
 {
     const QPoint start(20, 20);
-    moveTo(PictureOrigin + start);
-    QVERIFY(waitForPixel(TargetOrigin + start, sourceRgb(start)));
+    mWindow.moveTo(PictureOrigin + start);
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + start, sourceRgb(start)));
     QVERIFY(waitForCaption(sourceRgb(start), Black));
 
-    button("mousedown", 1);
+    Window::press(1);
     // Out of the window to its left: the capture holds, so the probe still
     // runs there, and a point with no pixel paints the caption black.
-    moveTo({ -30, 100 });
+    mWindow.moveTo({ -30, 100 });
     QVERIFY(waitForCaption(Black, sourceRgb(start)));
     // Back in below the picture: again no pixel, so black is written there.
     const QPoint below(150, 260);
-    moveTo(PictureOrigin + below);
-    QVERIFY(waitForPixel(TargetOrigin + below, Black));
-    button("mouseup", 1);
+    mWindow.moveTo(PictureOrigin + below);
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + below, Black));
+    Window::release(1);
 }
 
 void TestWindowX11::rightPressDoesNotCapture()
 {
     const QPoint start(30, 34);
-    moveTo(PictureOrigin + start);
-    button("mousedown", 3);
+    mWindow.moveTo(PictureOrigin + start);
+    Window::press(3);
     const QPoint below(160, 262);
-    moveTo(PictureOrigin + below); // off the picture: not the picture's
+    mWindow.moveTo(PictureOrigin + below); // off the picture: not the picture's
     const QPoint back(31, 34);
-    moveTo(PictureOrigin + back); // over it again: the picture's
-    QVERIFY(waitForPixel(TargetOrigin + back, sourceRgb(back)));
-    QCOMPARE(screenPixel(TargetOrigin + below), White);
-    button("mouseup", 3);
+    mWindow.moveTo(PictureOrigin + back); // over it again: the picture's
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + back, sourceRgb(back)));
+    QCOMPARE(mWindow.pixel(TargetOrigin + below), White);
+    Window::release(3);
 }
 
 void TestWindowX11::leftPressElsewhereBlocksThePicture()
 {
-    moveTo({ 300, 260 }); // the window's background
-    button("mousedown", 1);
+    mWindow.moveTo({ 300, 260 }); // the window's background
+    Window::press(1);
     const QPoint blocked(60, 100);
     QVERIFY(sourceRgb(blocked) != White);
-    moveTo(PictureOrigin + blocked);
-    button("mouseup", 1);
+    mWindow.moveTo(PictureOrigin + blocked);
+    Window::release(1);
     const QPoint after(62, 101);
-    moveTo(PictureOrigin + after);
-    QVERIFY(waitForPixel(TargetOrigin + after, sourceRgb(after)));
-    QCOMPARE(screenPixel(TargetOrigin + blocked), White);
+    mWindow.moveTo(PictureOrigin + after);
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + after, sourceRgb(after)));
+    QCOMPARE(mWindow.pixel(TargetOrigin + blocked), White);
 }
 
 void TestWindowX11::badColourNumberShowsModalBox()
 {
     const QPoint field = ColourFieldPlace.center();
-    moveTo(field);
-    button("click", 1);
+    mWindow.moveTo(field);
+    Window::click(1);
     // "1" and "12" are numbers; the box comes with the last key.
     xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+a") });
     xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("12x") });
@@ -340,17 +267,18 @@ void TestWindowX11::badColourNumberShowsModalBox()
         QStringLiteral("--name"), QStringLiteral("^Tintovar$") });
     if (box.isEmpty() || box.contains(u'\n'))
         QFAIL(qPrintable(QStringLiteral("expected one box titled \"tintovar\"; screenshot kept in ")
-            + keepScreenshot(QStringLiteral("no-box"), 0)));
+            + Window::keepScreenshot(QStringLiteral("no-box"))));
     QVERIFY(box != mWindowId);
-    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }), QFileInfo(mProgram.program()).fileName());
+    QCOMPARE(xdotool({ QStringLiteral("getwindowname"), box }), QFileInfo(mWindow.process().program()).fileName());
     QVERIFY(waitForCaption(Typed, Green));
 
-    // Modal: the picture hears nothing while the box is up.
+    // Modal: the picture hears nothing while the box is up. The pointer then
+    // leaves the picture, so that the box's closing finds it elsewhere; the
+    // blocked pixel is looked at after the next move that is probed.
     const QPoint blocked(100, 150);
     QVERIFY(sourceRgb(blocked) != White);
-    moveTo(PictureOrigin + blocked);
-    QTest::qWait(300);
-    QCOMPARE(screenPixel(TargetOrigin + blocked), White);
+    mWindow.moveTo(PictureOrigin + blocked);
+    mWindow.moveTo(Background);
 
     // Enter presses the box's only button and closes it.
     xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
@@ -364,30 +292,30 @@ void TestWindowX11::badColourNumberShowsModalBox()
     }
     if (!closed)
         QFAIL(qPrintable(QStringLiteral("the box stayed open after Enter; screenshot kept in ")
-            + keepScreenshot(QStringLiteral("open"), 0)));
+            + Window::keepScreenshot(QStringLiteral("open"))));
 
     // The program goes on: the next move is probed as before.
-    QCOMPARE(mProgram.state(), QProcess::Running);
+    QCOMPARE(mWindow.process().state(), QProcess::Running);
     const QPoint after(120, 150);
-    moveTo(PictureOrigin + after);
-    QVERIFY(waitForPixel(TargetOrigin + after, sourceRgb(after)));
+    mWindow.moveTo(PictureOrigin + after);
+    QVERIFY(mWindow.waitForPixel(TargetOrigin + after, sourceRgb(after)));
     QVERIFY(waitForCaption(sourceRgb(after), Typed));
+    QCOMPARE(mWindow.pixel(TargetOrigin + blocked), White);
 }
 
 void TestWindowX11::copyImageFillsColumnByColumn()
 {
     const QRect window(0, 0, 733, 617);
     const QRect edit1(612, 34, 121, 32), edit2(612, 70, 121, 32), edit4(648, 144, 50, 21);
-    moveTo(Background);
-    QTest::qWait(200);
-    const QImage before = screenArea(window);
+    mWindow.moveTo(Background);
+    const QImage before = mWindow.grab(window);
 
-    moveTo(CopyButtonPlace.center());
-    button("click", 1);
+    mWindow.moveTo(CopyButtonPlace.center());
+    Window::click(1);
     // With the real 10 ms pause the first column (226 pixels) takes about
     // 2.3 s; wait for it however loaded the machine is, then look twice.
     const auto firstColumnCopied = [&] {
-        const QImage column = screenArea(QRect(TargetOrigin, QSize(1, PictureSize.height())));
+        const QImage column = mWindow.grab(QRect(TargetOrigin, QSize(1, PictureSize.height())));
         for (int y = 0; y < PictureSize.height(); ++y)
             if (rgbAt(column, { 0, y }) != sourceRgb({ 0, y }))
                 return false;
@@ -395,9 +323,14 @@ void TestWindowX11::copyImageFillsColumnByColumn()
     };
     for (int attempt = 0; attempt < 400 && !firstColumnCopied(); ++attempt)
         QTest::qWait(50);
-    const QImage early = screenArea(window);
-    QTest::qWait(500);
-    const QImage later = screenArea(window);
+    const QImage early = mWindow.grab(window);
+    // Then until the sweep has moved on (Y is redrawn for a later row):
+    // what has not changed by then is checked after that.
+    QImage later = early;
+    for (int attempt = 0; attempt < 400 && later.copy(edit2) == early.copy(edit2); ++attempt) {
+        QTest::qWait(50);
+        later = mWindow.grab(window);
+    }
     const auto fail = [&](const QString &what) {
         later.save(QDir::temp().filePath(QStringLiteral("tintovar-x11-sweep-later.png")));
         early.save(QDir::temp().filePath(QStringLiteral("tintovar-x11-sweep-early.png")));
@@ -422,7 +355,7 @@ void TestWindowX11::copyImageFillsColumnByColumn()
         return fail(QStringLiteral("Y was not redrawn"));
     if (later.copy(edit4) != before.copy(edit4))
         return fail(QStringLiteral("Edit4 was redrawn during the sweep"));
-    QCOMPARE(mProgram.state(), QProcess::Running);
+    QCOMPARE(mWindow.process().state(), QProcess::Running);
 }
 
 QTEST_MAIN(TestWindowX11)

@@ -11,6 +11,7 @@
 // would never see some device pixels.
 
 #include "devicepixels.h"
+#include "xdotool.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,14 +24,11 @@
 
 namespace DevicePixels {
 
-// Runs xdotool; returns what it printed, or nothing when it failed.
+// Runs xdotool (xdotool.h); returns what it printed, or nothing when it
+// failed.
 inline std::optional<QString> xdotool(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return XDoTool::run(arguments);
 }
 
 // A window's top-left corner on the X screen, in X pixels, from the server.

@@ -11,10 +11,12 @@
 // other scripts (Arabic-Indic U+0660.., fullwidth U+FF10..), surrogates and
 // every other unit. A 0xFF with fewer than two bytes after it stands for U+00FF.
 
+#include "parsercases.h"
+#include "referenceparser.h"
+
 #include "values/parseinteger.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,8 @@
 #include <string_view>
 
 namespace {
+
+using ReferenceParser::referenceRead;
 
 std::u16string textFromBytes(const std::uint8_t *data, std::size_t size)
 {
@@ -38,69 +42,6 @@ std::u16string textFromBytes(const std::uint8_t *data, std::size_t size)
         }
     }
     return text;
-}
-
-// The reference reading. Every character that can belong to an integer (blank,
-// sign, prefix, digit) is ASCII, so a text holding any other code unit is not
-// an integer, and the rest works on narrow characters.
-std::optional<std::int32_t> referenceRead(std::u16string_view text)
-{
-    std::string narrow;
-    for (const char16_t c : text) {
-        if (c > 0x7F)
-            return std::nullopt;
-        narrow += static_cast<char>(c);
-    }
-    std::string_view rest = narrow;
-
-    // Spaces only (not tabs), and only before the sign.
-    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-
-    bool negative = false;
-    if (rest.starts_with('+') || rest.starts_with('-')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-
-    int base = 10;
-    if (rest.starts_with("0x") || rest.starts_with("0X")) {
-        base = 16;
-        rest.remove_prefix(2);
-    } else if (rest.starts_with('$') || rest.starts_with('x') || rest.starts_with('X')) {
-        base = 16;
-        rest.remove_prefix(1);
-    }
-    if (rest.empty())
-        return std::nullopt; // no digit at all
-
-    // Leading zeros add nothing. Past them, the per-digit limits come down to
-    // counts: a decimal value of ten digits that passed 214748364 before its
-    // last digit is at most 2147483649, and one of eleven cannot pass it (the
-    // range check with the sign settles the rest); a hexadecimal value that
-    // passed 0x0FFFFFFF before each digit has at most eight digits.
-    const std::string_view significant = rest.substr(std::min(rest.find_first_not_of('0'), rest.size()));
-    if (significant.size() > (base == 10 ? 10u : 8u))
-        return std::nullopt;
-
-    // std::from_chars takes no blank, no sign for an unsigned type and no
-    // prefix, so the whole of `significant` must be digits of the base.
-    std::uint64_t magnitude = 0;
-    if (!significant.empty()) {
-        const char *end = significant.data() + significant.size();
-        const auto [stop, error] = std::from_chars(significant.data(), end, magnitude, base);
-        if (error != std::errc() || stop != end)
-            return std::nullopt;
-    }
-
-    if (base == 16) {
-        // A 32-bit pattern, which "-" negates in two's complement.
-        const auto pattern = static_cast<std::uint32_t>(magnitude);
-        return static_cast<std::int32_t>(negative ? ~pattern + 1u : pattern);
-    }
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(value);
 }
 
 std::u16string expectedMessage(std::u16string_view text)
@@ -135,62 +76,17 @@ std::string outcome(const std::optional<std::int32_t> &value)
     std::abort();
 }
 
-struct Example
-{
-    std::u16string_view text;
-    std::optional<std::int32_t> value;
-};
-
-constexpr std::int32_t Smallest = std::numeric_limits<std::int32_t>::min();
-
-// Texts whose reading is known, the reference's own check: a reference that
-// misreads one of these would only make the fuzzer report ParseInteger wrong.
-constexpr Example Examples[] = {
-    { u" 42", 42 },
-    { u"+7", 7 },
-    { u"-0", 0 },
-    { u"007", 7 },
-    { u"0", 0 },
-    { u"$ff", 255 },
-    { u"0x1F", 31 },
-    { u"X1f", 31 },
-    { u"x10", 16 },
-    { u"-$10", -16 },
-    { u"$FFFFFFFF", -1 },
-    { u"$0FFFFFFFF", -1 },
-    { u"-$80000000", Smallest },
-    { u"-$FFFFFFFF", 1 },
-    { u"2147483647", 2147483647 },
-    { u"-2147483648", Smallest },
-    { u"0002147483647", 2147483647 },
-    { u"2147483648", std::nullopt },
-    { u"-2147483649", std::nullopt },
-    { u"21474836470", std::nullopt },
-    { u"$100000000", std::nullopt },
-    { u"12 ", std::nullopt },
-    { u"1e3", std::nullopt },
-    { u"--1", std::nullopt },
-    { u"- 5", std::nullopt },
-    { u"\t5", std::nullopt },
-    { u"$", std::nullopt },
-    { u"0x", std::nullopt },
-    { u"-$", std::nullopt },
-    { u"00x5", std::nullopt },
-    { u"$0x5", std::nullopt },
-    { u" ", std::nullopt },
-    { u"", std::nullopt },
-    { u"\uFF15", std::nullopt },
-    { u"\u0661\u0662", std::nullopt },
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    for (const Example &example : Examples) {
-        const std::optional<std::int32_t> read = referenceRead(example.text);
-        if (read != example.value)
-            fail(example.text, "the reference " + outcome(read) + ", known to be " + outcome(example.value));
+    // The texts whose reading is known are the reference's own check: a
+    // reference that misread one would only make the fuzzer report
+    // ParseInteger wrong.
+    for (const ParserCase &known : ParserCases) {
+        const std::optional<std::int32_t> read = referenceRead(known.text);
+        if (read != known.value)
+            fail(known.text, "the reference " + outcome(read) + ", known to be " + outcome(known.value));
     }
     return 0;
 }
