@@ -48,8 +48,9 @@ bool PointerNudge::eventFilter(QObject *watched, QEvent *event)
         mResting = mouse->buttons() == Qt::NoButton && mPicture->isVisible() && mPicture->rect().contains(mPixel);
         return false;
     }
+    // The pointer left, or a modal box took it and may let it go elsewhere.
+    // (The keyboard going to another window leaves the pointer where it is.)
     case QEvent::Leave:
-    case QEvent::FocusOut:
     case QEvent::WindowBlocked: mResting = false; return false;
     case QEvent::KeyPress: break;
     default: return false;
