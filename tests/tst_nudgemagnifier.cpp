@@ -42,7 +42,7 @@ namespace {
 #define VERIFY_ON_SCREEN(condition, what, message)                                                                     \
     do {                                                                                                               \
         if (!(condition))                                                                                              \
-            QFAIL(qPrintable(QStringLiteral(message) + QStringLiteral("; screenshot kept in ")                         \
+            QFAIL(qPrintable(QString::fromUtf8(message) + QStringLiteral("; screenshot kept in ")                      \
                 + Window::keepScreenshot(QStringLiteral(what))));                                                      \
     } while (false)
 
@@ -207,7 +207,9 @@ void TestNudgeMagnifier::initTestCase()
         // Drawn: the picture's last pixel shows at its place.
         const QPoint last = PictureOrigin + QPoint(PictureSize.width() - 1, PictureSize.height() - 1);
         QVERIFY(RealProgram::waitFor(
-            [&] { return rgbAt(grab(QRect(middle(last), QSize(1, 1))), { 0, 0 }) == sourceRgb(last - PictureOrigin); },
+            [&] {
+                return rgbAt(grab(QRect(middle(last), QSize(1, 1))), { 0, 0 }) == sourceRgb(last - PictureOrigin);
+            },
             400));
     }
     QVERIFY(mXWindow != 0);
@@ -348,11 +350,9 @@ void TestNudgeMagnifier::arrowKeysMoveTheProbe_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QList<QPoint>>("after");
 
-    QTest::newRow("one pixel each way") << QPoint(120, 160)
-                                        << keyList("Right Down Left Up")
+    QTest::newRow("one pixel each way") << QPoint(120, 160) << keyList("Right Down Left Up")
                                         << QList<QPoint> { { 121, 160 }, { 121, 161 }, { 120, 161 }, { 120, 160 } };
-    QTest::newRow("ten with Shift") << QPoint(100, 150)
-                                    << keyList("shift+Right shift+Down shift+Left shift+Up")
+    QTest::newRow("ten with Shift") << QPoint(100, 150) << keyList("shift+Right shift+Down shift+Left shift+Up")
                                     << QList<QPoint> { { 110, 150 }, { 110, 160 }, { 100, 160 }, { 100, 150 } };
     // At an edge a key keeps the pixel; the key after it shows that it was
     // kept, not moved past the edge.
@@ -435,8 +435,8 @@ QString TestNudgeMagnifier::viewFault(const View &view, QPoint pixel) const
             const QPoint source = first + QPoint(i, j);
             const bool inside = QRect(QPoint(0, 0), PictureSize).contains(source);
             const QRgb expected = inside ? sourceRgb(source) : OutsideColour;
-            const QRect cell(view.place.topLeft() + QPoint(1 + i * view.cell, 1 + j * view.cell),
-                QSize(view.cell, view.cell));
+            const QRect cell(
+                view.place.topLeft() + QPoint(1 + i * view.cell, 1 + j * view.cell), QSize(view.cell, view.cell));
             const QRect cellDevice = device(cell);
             // The probed pixel's cell: its outermost logical pixels are the
             // outline, in one colour that stands out against the pixel.
@@ -515,7 +515,9 @@ void TestNudgeMagnifier::magnifierShowsThePixels_data()
     QTest::newRow("16, pointer in the right half") << QPoint(300, 100) << 2;
     QTest::newRow("32, pointer in the left half") << QPoint(60, 180) << 3;
     QTest::newRow("a fourth notch keeps 32") << QPoint(350, 150) << 4;
-    QTest::newRow("8, top-left corner, cells past the edges") << QPoint(0, 0) << 1;
+    // Two rows down: under weston the pointer on the client area's top row did
+    // not reach the program in trials.
+    QTest::newRow("8, top-left corner, cells past the edges") << QPoint(0, 2) << 1;
     QTest::newRow("16, bottom-right corner, cells past the edges") << QPoint(447, 225) << 2;
     QTest::newRow("8, either side of the middle") << QPoint(PictureMiddle - 1, 113) << 1;
     QTest::newRow("8, the middle itself") << QPoint(PictureMiddle, 113) << 1;
@@ -527,25 +529,36 @@ void TestNudgeMagnifier::magnifierShowsThePixels()
     QFETCH(int, notches);
 
     QVERIFY(pointAt(pixel));
-    // What lies right of the picture: the captions, the fields, the button.
-    const QRect beside = device(QRect(QPoint(PictureOrigin.x() + PictureSize.width(), 0),
-        QPoint(WindowSize.width() - 1, TargetOrigin.y() - 1)));
-    const QImage besideBefore = grab(beside);
-
     wheel(notches);
     const View view = viewFor(notches, pixel);
     QVERIFY(waitForView(view, pixel));
     // Never over the pixel under the pointer (weston draws the pointer there,
-    // so under Wayland by the place alone), nor over anything beside the
-    // picture; and the probe is where it was.
+    // so under Wayland by the place alone), and the probe is where it was.
     QVERIFY(!view.place.contains(PictureOrigin + pixel));
     if (!Window::onWayland())
         QCOMPARE(rgbAt(grab(QRect(middle(PictureOrigin + pixel), QSize(1, 1))), { 0, 0 }), sourceRgb(pixel));
-    VERIFY_ON_SCREEN(grab(beside) == besideBefore, "beside", "the magnifier changed what is beside the picture");
     QVERIFY(waitForFields(pixel));
+    // Nor over anything right of the picture (the captions, the fields, the
+    // button): that shows the same with the view open and once it is closed.
+    // (Both are grabbed once the screen shows a frame drawn after the probe,
+    // whose fields a Wayland client may show a frame later than the
+    // accessibility bus reads them.)
+    const QRect beside = device(QRect(
+        QPoint(PictureOrigin.x() + PictureSize.width(), 0), QPoint(WindowSize.width() - 1, TargetOrigin.y() - 1)));
+    const QImage besideOpen = grab(beside);
 
     Window::key(QStringLiteral("Escape"));
     QVERIFY(waitForPicture(view.place));
+    const QImage besideClosed = grab(beside);
+    QRect changed;
+    for (int y = 0; y < besideClosed.height(); ++y)
+        for (int x = 0; x < besideClosed.width(); ++x)
+            if (besideClosed.pixel(x, y) != besideOpen.pixel(x, y))
+                changed |= QRect(beside.topLeft() + QPoint(x, y), QSize(1, 1));
+    VERIFY_ON_SCREEN(changed.isEmpty(), "beside",
+        qPrintable(QStringLiteral("device pixels %1 to %2 of the window, beside the picture, changed as the "
+                                  "magnifier closed")
+                       .arg(pointText(changed.topLeft()), pointText(changed.bottomRight()))));
 }
 
 void TestNudgeMagnifier::magnifierFollowsPointerAndKeys()
@@ -555,23 +568,24 @@ void TestNudgeMagnifier::magnifierFollowsPointerAndKeys()
     QVERIFY(waitForView(viewFor(1, { 120, 160 }), { 120, 160 }));
 
     // The pointer on, within the left half, then across the middle: the view
-    // goes to the left.
+    // goes to the left. (Far enough left of where the view was that weston's
+    // pointer leaves that place clear.)
     QVERIFY(pointAt({ 131, 167 }));
     QVERIFY(waitForView(viewFor(1, { 131, 167 }), { 131, 167 }));
-    QVERIFY(pointAt({ 300, 165 }));
-    QVERIFY(waitForView(viewFor(1, { 300, 165 }), { 300, 165 }));
+    QVERIFY(pointAt({ 240, 40 }));
+    QVERIFY(waitForView(viewFor(1, { 240, 40 }), { 240, 40 }));
     QVERIFY(waitForPicture(viewFor(1, { 131, 167 }).place));
 
     // The keys.
     Window::key(QStringLiteral("Right"));
-    QVERIFY(waitForFields({ 301, 165 }));
-    QVERIFY(waitForView(viewFor(1, { 301, 165 }), { 301, 165 }));
+    QVERIFY(waitForFields({ 241, 40 }));
+    QVERIFY(waitForView(viewFor(1, { 241, 40 }), { 241, 40 }));
     Window::key(QStringLiteral("shift+Up"));
-    QVERIFY(waitForFields({ 301, 155 }));
-    QVERIFY(waitForView(viewFor(1, { 301, 155 }), { 301, 155 }));
+    QVERIFY(waitForFields({ 241, 30 }));
+    QVERIFY(waitForView(viewFor(1, { 241, 30 }), { 241, 30 }));
 
     Window::key(QStringLiteral("Escape"));
-    QVERIFY(waitForPicture(viewFor(1, { 301, 155 }).place));
+    QVERIFY(waitForPicture(viewFor(1, { 241, 30 }).place));
 }
 
 void TestNudgeMagnifier::magnifierWheelsBackToClosed()
@@ -635,8 +649,7 @@ void TestNudgeMagnifier::magnifierCloses()
     QVERIFY(waitForPicture(view.place));
 
     if (how == u"focus") {
-        RealProgram::xdotool(
-            { QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(mXWindow) });
+        RealProgram::xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(mXWindow) });
         other.hide();
         // The keyboard is back: a key moves the probe.
         Window::key(QStringLiteral("Right"));
@@ -658,7 +671,9 @@ void TestNudgeMagnifier::magnifierClosesWhenTheSweepStarts()
     // The sweep runs: the first column is copied into the lower picture.
     const QPoint copied(0, 20);
     QVERIFY(RealProgram::waitFor(
-        [&] { return rgbAt(grab(QRect(middle(TargetOrigin + copied), QSize(1, 1))), { 0, 0 }) == sourceRgb(copied); },
+        [&] {
+            return rgbAt(grab(QRect(middle(TargetOrigin + copied), QSize(1, 1))), { 0, 0 }) == sourceRgb(copied);
+        },
         400));
 }
 
