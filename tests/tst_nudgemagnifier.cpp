@@ -427,7 +427,9 @@ QString TestNudgeMagnifier::viewFault(const View &view, QPoint pixel) const
     for (int y = frame.top(); y <= frame.bottom(); ++y)
         for (int x = frame.left(); x <= frame.right(); ++x)
             if (!inner.contains(x, y) && at({ x, y }) != FrameColour)
-                return QStringLiteral("the frame at %1 shows %2").arg(where({ x, y })).arg(at({ x, y }), 6, 16);
+                return QStringLiteral("the frame at %1 shows %2")
+                    .arg(where({ x, y }))
+                    .arg(at({ x, y }), 6, 16, QLatin1Char('0'));
 
     const QPoint first = pixel - QPoint(view.across / 2, view.across / 2);
     for (int j = 0; j < view.across; ++j) {

@@ -144,26 +144,26 @@ void Magnifier::showAround(QPoint pixel)
     const int across = cellsAcross(mCell);
     QImage view(place.size(), QImage::Format_RGB32);
     view.fill(FrameColour);
+    // Whole logical pixels, no smoothing: every pixel of a cell is its colour.
+    QPainter painter(&view);
     const QPoint first = pixel - QPoint(across / 2, across / 2);
     for (int j = 0; j < across; ++j) {
         for (int i = 0; i < across; ++i) {
             const QPoint source = first + QPoint(i, j);
             const QRgb colour = picture.rect().contains(source) ? picture.pixel(source) : OutsideColour;
             const QRect cell(Frame + i * mCell, Frame + j * mCell, mCell, mCell);
-            for (int y = cell.top(); y <= cell.bottom(); ++y)
-                std::fill_n(reinterpret_cast<QRgb *>(view.scanLine(y)) + cell.left(), mCell, colour);
-            if (source != pixel)
-                continue;
-            // The outline: the cell's outermost logical pixels.
-            const QRgb outline = outlineFor(colour);
-            std::fill_n(reinterpret_cast<QRgb *>(view.scanLine(cell.top())) + cell.left(), mCell, outline);
-            std::fill_n(reinterpret_cast<QRgb *>(view.scanLine(cell.bottom())) + cell.left(), mCell, outline);
-            for (int y = cell.top(); y <= cell.bottom(); ++y) {
-                view.setPixel(cell.left(), y, outline);
-                view.setPixel(cell.right(), y, outline);
+            painter.fillRect(cell, QColor(colour));
+            if (source == pixel) {
+                // The outline: the cell's outermost logical pixels.
+                const QColor outline(outlineFor(colour));
+                painter.fillRect(QRect(cell.topLeft(), QSize(mCell, 1)), outline);
+                painter.fillRect(QRect(cell.bottomLeft(), QSize(mCell, 1)), outline);
+                painter.fillRect(QRect(cell.topLeft(), QSize(1, mCell)), outline);
+                painter.fillRect(QRect(cell.topRight(), QSize(1, mCell)), outline);
             }
         }
     }
+    painter.end();
     mView = view;
     if (geometry() != place)
         setGeometry(place);

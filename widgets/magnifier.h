@@ -43,7 +43,6 @@ public:
     // `pixel`, in a picture of `pictureSize`.
     static QRect placeFor(int cell, QPoint pixel, QSize pictureSize);
 
-public Q_SLOTS:
     // The probe ran at picture pixel (X, Y).
     void follow(int X, int Y);
     // Closes the view, repainting the picture under it at once.
