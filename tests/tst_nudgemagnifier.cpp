@@ -653,9 +653,19 @@ void TestNudgeMagnifier::magnifierCloses()
     if (how == u"focus") {
         RealProgram::xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(mXWindow) });
         other.hide();
-        // The keyboard is back: a key moves the probe.
-        Window::key(QStringLiteral("Right"));
-        QVERIFY(waitForFields(pixel + QPoint(1, 0)));
+        // The keyboard comes back, under Wayland when weston gets round to
+        // it: a key moves the probe again. From one pixel short of the right
+        // edge, so that a key sent again while waiting changes nothing more.
+        const QPoint edge(PictureSize.width() - 1, pixel.y());
+        QVERIFY(pointAt(edge - QPoint(1, 0)));
+        bool back = false;
+        for (int attempt = 0; attempt < 20 && !back; ++attempt) {
+            Window::key(QStringLiteral("Right"));
+            back = RealProgram::waitFor(
+                [&] { return mAtspi.text(mFields.value(QStringLiteral("X"))) == QString::number(edge.x()); }, 20);
+        }
+        QVERIFY2(back, "the arrow key never moved the probe once the window had the keyboard again");
+        QVERIFY(waitForFields(edge));
     }
 }
 
