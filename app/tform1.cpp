@@ -11,7 +11,9 @@
 #include "widgets/contextmenuonrelease.h"
 #include "widgets/emptypasteguard.h"
 #include "widgets/fields.h"
+#include "widgets/magnifier.h"
 #include "widgets/pointercapture.h"
+#include "widgets/pointernudge.h"
 
 #include <QFont>
 #include <QResizeEvent>
@@ -168,6 +170,14 @@ void TForm1::showEvent(QShowEvent *event)
         // A right press anywhere must leave the pointer free for the
         // picture, so the controls' menus wait for the release.
         new ContextMenuOnRelease(this, this);
+        // Beside the handlers: arrow keys move the pointer over the picture,
+        // the wheel there opens a magnified view of it.
+        auto *nudge = new PointerNudge(ui->Image1, windowHandle(), this);
+        connect(nudge, &PointerNudge::probed, this, handled(&TForm1::Image1MouseMove));
+        auto *magnifier = new Magnifier(ui->Image1, windowHandle());
+        connect(mPointer, &PicturePointer::moved, magnifier, &Magnifier::follow);
+        connect(nudge, &PointerNudge::probed, magnifier, &Magnifier::follow);
+        connect(ui->Button1, &QPushButton::pressed, magnifier, &Magnifier::close);
     }
 
     mErrors.run([this] { FormShow(); });

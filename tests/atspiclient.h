@@ -114,6 +114,26 @@ public:
             .toString();
     }
 
+    // Where the text cursor of an object with text stands, in characters.
+    int caretOffset(const Object &object) const
+    {
+        const QDBusMessage reply
+            = mBus.call(QDBusMessage::createMethodCall(object.service, object.path,
+                            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
+                    << QStringLiteral("org.a11y.atspi.Text") << QStringLiteral("CaretOffset"),
+                QDBus::Block, 5000);
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toInt();
+    }
+
+    // Gives an object the keyboard focus, as a screen reader's user does.
+    bool grabFocus(const Object &object) const
+    {
+        return call(object, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"))
+            .arguments()
+            .value(0)
+            .toBool();
+    }
+
     // Every object under `top` (not `top` itself) with this role and, unless
     // null, this name.
     QList<Object> find(const Object &top, Role role, const QString &name = {}) const

@@ -19,11 +19,16 @@ int toInt(double value)
     return static_cast<int>(std::clamp(value, -Far, Far));
 }
 
-// Draws `area` (logical pixels of `widget`, inside `picture`) of a picture that
-// `widget` shows one picture pixel to one logical pixel from its top-left
-// corner, on the window's device grid: every device pixel gets the picture
-// pixel that its logical pixel is.
-void drawOnGrid(QPainter &painter, const QWidget &widget, const QImage &picture, const QRect &area)
+// Logical edge X lands on device position X × ratio, rounded to the nearest
+// whole device pixel with halves upward, as Qt rounds a widget's edges.
+double edgeOf(double logical, double ratio)
+{
+    return std::floor(logical * ratio + 0.5);
+}
+
+} // namespace
+
+void DrawOnDeviceGrid(QPainter &painter, const QWidget &widget, const QImage &picture, const QRect &area)
 {
     const QTransform toDevice = painter.deviceTransform();
     const qreal ratio = painter.device()->devicePixelRatio();
@@ -78,15 +83,6 @@ void drawOnGrid(QPainter &painter, const QWidget &widget, const QImage &picture,
     painter.drawImage(target, block);
 }
 
-// Logical edge X lands on device position X × ratio, rounded to the nearest
-// whole device pixel with halves upward, as Qt rounds a widget's edges.
-double edgeOf(double logical, double ratio)
-{
-    return std::floor(logical * ratio + 0.5);
-}
-
-} // namespace
-
 int DeviceGrid::edge(int logical) const
 {
     return toInt(edgeOf(logical, mRatio));
@@ -135,7 +131,7 @@ void SourcePicture::paintEvent(QPaintEvent *event)
     // block of device pixels, at 1.25 a block of 1 or 2 by 1 or 2.
     const QRect area = event->rect() & mSurface.image().rect();
     if (!area.isEmpty())
-        drawOnGrid(painter, *this, mSurface.image(), area);
+        DrawOnDeviceGrid(painter, *this, mSurface.image(), area);
 }
 
 TargetPicture::TargetPicture(QWidget *parent)
@@ -164,7 +160,7 @@ void TargetPicture::paintEvent(QPaintEvent *event)
         // One picture pixel to one logical pixel: draw just the damaged area.
         const QRect area = event->rect() & image.rect();
         if (!area.isEmpty())
-            drawOnGrid(painter, *this, image, area);
+            DrawOnDeviceGrid(painter, *this, image, area);
     } else {
         painter.drawImage(rect(), image);
     }

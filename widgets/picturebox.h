@@ -54,6 +54,12 @@ private:
     qreal mRatio;
 };
 
+// Draws `area` (logical pixels of `widget`, inside `picture`) of a picture that
+// `widget` shows one picture pixel to one logical pixel from its top-left
+// corner, on the window's device grid: every device pixel gets the picture
+// pixel that its logical pixel is.
+void DrawOnDeviceGrid(QPainter &painter, const QWidget &widget, const QImage &picture, const QRect &area);
+
 // Image1: shows the built-in picture one picture pixel to one logical pixel,
 // on the window's device grid, and sizes itself to the picture, so a point
 // relative to the widget is a pixel position in the picture. It takes no part in mouse handling: the form

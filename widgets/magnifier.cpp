@@ -1,0 +1,193 @@
+#include "widgets/magnifier.h"
+
+#include "widgets/picturebox.h"
+#include "widgets/pointercapture.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The cell sizes the wheel steps through, in logical pixels.
+constexpr std::array<int, 3> CellSizes { 8, 16, 32 };
+// A notch of the wheel, in eighths of a degree.
+constexpr int Notch = 120;
+// How far the view stands in from the picture's edge, and its frame.
+constexpr int Margin = 8;
+constexpr int Frame = 1;
+constexpr QRgb FrameColour = 0xFF000000;
+constexpr QRgb OutsideColour = 0xFF808080;
+
+// Black on light pixels, white on dark ones (by their luma).
+QRgb outlineFor(QRgb pixel)
+{
+    return qGray(pixel) >= 128 ? 0xFF000000 : 0xFFFFFFFF;
+}
+
+} // namespace
+
+Magnifier::Magnifier(SourcePicture *picture, QWindow *window)
+    : QWidget(picture)
+    , mPicture(picture)
+    , mWindow(window)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Magnifier"));
+    hide();
+    window->installEventFilter(this);
+}
+
+int Magnifier::cellsAcross(int cell)
+{
+    switch (cell) {
+    case 8: return 17;
+    case 16: return 9;
+    default: return 5;
+    }
+}
+
+QRect Magnifier::placeFor(int cell, QPoint pixel, QSize pictureSize)
+{
+    const int side = cellsAcross(cell) * cell + 2 * Frame;
+    // Away from the pointer: right of the middle when it is in the left half.
+    const int left = pixel.x() < pictureSize.width() / 2 ? pictureSize.width() - Margin - side : Margin;
+    return { left, (pictureSize.height() - side) / 2, side, side };
+}
+
+QPoint Magnifier::pixelAt(QPointF windowPosition) const
+{
+    const DeviceGrid grid(mPicture->devicePixelRatio());
+    const qreal windowRatio = mWindow->devicePixelRatio();
+    const QPoint origin = mPicture->mapTo(mPicture->window(), QPoint(0, 0));
+    return { PicturePointer::picturePixelAt(windowPosition.x(), windowRatio, grid, origin.x()),
+        PicturePointer::picturePixelAt(windowPosition.y(), windowRatio, grid, origin.y()) };
+}
+
+bool Magnifier::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != mWindow || !mPicture)
+        return false;
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint pixel = pixelAt(wheel->position());
+        if (!mPicture->rect().contains(pixel) || wheel->buttons() != Qt::NoButton)
+            break;
+        mWheel += wheel->angleDelta().y();
+        const int steps = mWheel / Notch;
+        mWheel -= steps * Notch;
+        if (steps != 0)
+            zoom(steps, pixel);
+        break;
+    }
+    case QEvent::MouseMove:
+        if (isVisible() && !mPicture->rect().contains(pixelAt(static_cast<QMouseEvent *>(event)->position())))
+            close();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Leave:
+    case QEvent::FocusOut:
+    case QEvent::WindowBlocked: close(); break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            close();
+        break;
+    default: break;
+    }
+    return false;
+}
+
+void Magnifier::zoom(int steps, QPoint pixel)
+{
+    // Where the present size stands among the sizes: -1 while closed.
+    int at = -1;
+    for (std::size_t i = 0; i < CellSizes.size(); ++i)
+        if (CellSizes[i] == mCell)
+            at = static_cast<int>(i);
+    at = std::clamp(at + steps, -1, static_cast<int>(CellSizes.size()) - 1);
+    if (at < 0) {
+        close();
+        return;
+    }
+    mCell = CellSizes[static_cast<std::size_t>(at)];
+    showAround(pixel);
+}
+
+void Magnifier::follow(int X, int Y)
+{
+    if (!isVisible())
+        return;
+    const QPoint pixel(X, Y);
+    if (!mPicture->rect().contains(pixel)) {
+        close();
+        return;
+    }
+    showAround(pixel);
+}
+
+void Magnifier::showAround(QPoint pixel)
+{
+    mPixel = pixel;
+    const QImage &picture = mPicture->surface().image();
+    const QRect place = placeFor(mCell, pixel, mPicture->size());
+    const int across = cellsAcross(mCell);
+    QImage view(place.size(), QImage::Format_RGB32);
+    view.fill(FrameColour);
+    // Whole logical pixels, no smoothing: every pixel of a cell is its colour.
+    QPainter painter(&view);
+    const QPoint first = pixel - QPoint(across / 2, across / 2);
+    for (int j = 0; j < across; ++j) {
+        for (int i = 0; i < across; ++i) {
+            const QPoint source = first + QPoint(i, j);
+            const QRgb colour = picture.rect().contains(source) ? picture.pixel(source) : OutsideColour;
+            const QRect cell(Frame + i * mCell, Frame + j * mCell, mCell, mCell);
+            painter.fillRect(cell, QColor(colour));
+            if (source == pixel) {
+                // The outline: the cell's outermost logical pixels.
+                const QColor outline(outlineFor(colour));
+                painter.fillRect(QRect(cell.topLeft(), QSize(mCell, 1)), outline);
+                painter.fillRect(QRect(cell.bottomLeft(), QSize(mCell, 1)), outline);
+                painter.fillRect(QRect(cell.topLeft(), QSize(1, mCell)), outline);
+                painter.fillRect(QRect(cell.topRight(), QSize(1, mCell)), outline);
+            }
+        }
+    }
+    painter.end();
+    mView = view;
+    if (geometry() != place)
+        setGeometry(place);
+    update();
+    show();
+}
+
+void Magnifier::close()
+{
+    mCell = 0;
+    mWheel = 0;
+    if (!isVisible())
+        return;
+    hide();
+    // At once: the copy sweep that may follow keeps the event loop busy.
+    mPicture->repaint(geometry());
+}
+
+void Magnifier::paintEvent(QPaintEvent *event)
+{
+    if (mView.isNull())
+        return;
+    QPainter painter(this);
+    const QRect area = event->rect() & mView.rect();
+    if (!area.isEmpty())
+        DrawOnDeviceGrid(painter, *this, mView, area);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+class QWindow;
+class SourcePicture;
+
+// A magnified view of the picture pixels around the probed one, opened by the
+// mouse wheel over the picture. Each picture pixel is a square cell of 8
+// logical pixels (the wheel turned on: 16, then 32; turned back: smaller,
+// then closed), the probed pixel in the middle, outlined in black or white,
+// whichever stands out against it. The view is a square of 17, 9 or 5 cells
+// in a frame one pixel wide, over the picture, 8 pixels in from the picture's
+// left or right edge, whichever is farther from the pointer, and centred
+// from top to bottom; so it never covers the pixel under the pointer, nor
+// anything beside the picture. Cells past the picture's edge are grey.
+//
+// It lets every pointer event through to what lies under it, and never takes
+// the pointer: the picture's pointer rules (pointercapture.h) read the
+// window's raw events, which it only watches. It follows the probe, and
+// closes when the pointer leaves the picture, on any press of a button, on
+// Escape, when the window loses the keyboard or is blocked by a modal box,
+// and when close() is called (the copy sweep starting).
+//
+// It is drawn on the device grid (DrawOnDeviceGrid in picturebox.h), so at
+// any scale every cell and the outline are whole runs of device pixels.
+class Magnifier : public QWidget
+{
+    Q_OBJECT
+public:
+    // Lays itself over `picture`, a child of it, and watches `window`, the
+    // native window of the widget tree that holds the picture.
+    Magnifier(SourcePicture *picture, QWindow *window);
+
+    // The logical size of a cell: 0 while closed, else 8, 16 or 32.
+    int cellSize() const { return mCell; }
+    // How many cells the view shows along each side at a cell size.
+    static int cellsAcross(int cell);
+    // The view's place in the picture for a cell size, with the pointer over
+    // `pixel`, in a picture of `pictureSize`.
+    static QRect placeFor(int cell, QPoint pixel, QSize pictureSize);
+
+    // The probe ran at picture pixel (X, Y).
+    void follow(int X, int Y);
+    // Closes the view, repainting the picture under it at once.
+    void close();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void zoom(int steps, QPoint pixel);
+    void showAround(QPoint pixel);
+    QPoint pixelAt(QPointF windowPosition) const;
+
+    QPointer<SourcePicture> mPicture;
+    QPointer<QWindow> mWindow;
+    int mCell = 0;
+    // Wheel turns of less than a notch (fine-grained wheels, touch pads), in
+    // eighths of a degree, until they make a whole notch.
+    int mWheel = 0;
+    QPoint mPixel;
+    // The view as drawn: one pixel of it per logical pixel.
+    QImage mView;
+};
