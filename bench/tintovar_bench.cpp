@@ -12,15 +12,18 @@
 //   BM_SweepWork            a full copy sweep with the pause at zero: the work
 //                           of a pixel (all but the pause) over the whole
 //                           sweep, its first and last 10 %, their ratio
-//   BM_SweepPace            a second full sweep whose first 3,000 pixels take
-//                           the real 10 ms pause: their wall time, end to end,
-//                           against their floor of 10 ms each; the split of a
-//                           pixel's time (work before the pause, the pause
-//                           with the readying in it, work after it) and the
-//                           display server's CPU time per pixel
-//   BM_WholeSweep           (only with --whole-sweep) one whole sweep of
-//                           448 × 226 pixels with the real pause, against its
-//                           floor of 1,012.48 s
+//   BM_FirstSweep           the sweep as the user waits for it: a freshly
+//                           started program's first click on "Copy-Image",
+//                           from the click to the 3,000th pixel's redraw on
+//                           screen (with --whole-sweep: all 101,248), beside a
+//                           bare loop of the program's own pause for as many
+//                           pixels, in fresh processes of their own, timed
+//                           before and after it; their ratio, the split of a
+//                           pixel's time (means and medians) and where the
+//                           slowest 1 % of pixels lose their time
+//   BM_SweepPace            a second full sweep, in the process that ran the
+//                           zero-pause one, whose first 3,000 pixels take the
+//                           real pause: the same, with every cache warm
 //   BM_Memory               peak and current resident size before and after
 //                           the two sweeps, and the growth per log line
 //   BM_FirstFrame           a new process, from its start to its window's
@@ -38,6 +41,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -45,6 +49,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -337,6 +344,219 @@ void BM_SweepPace(benchmark::State &state)
     }
 }
 
+// The sweep as the user meets it, measured from outside the process that
+// runs it. The children print one line per pixel; the parent sums them up.
+
+// One pixel's time, in µs: its work up to the pause; from the pause's start
+// to the readying's start (the sleep, woken 0.5 ms before the end); the
+// readying; the whole pause; from the pause's end to the redraw on screen.
+struct PixelTimes
+{
+    double before = 0, woken = 0, ready = 0, pause = 0, after = 0;
+    double total() const { return before + pause + after; }
+};
+
+struct ChildRun
+{
+    double seconds = -1; // the stretch, wall time
+    double serverCpuSeconds = -1;
+    std::vector<PixelTimes> pixels;
+};
+
+// Runs this program again as `mode pixels`, in a process of its own, and reads
+// what it prints: "seconds S", "server C", then a pixel a line.
+ChildRun runChild(const char *mode, int pixels)
+{
+    ChildRun run;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(mode), QString::number(pixels) });
+    // Twice the floor, and a minute to start and settle.
+    if (!child.waitForFinished(pixels * 20 + 60000) || child.exitCode() != 0)
+        return run;
+    run.pixels.reserve(static_cast<std::size_t>(pixels));
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() == 2 && f[0] == "seconds")
+            run.seconds = f[1].toDouble();
+        else if (f.size() == 2 && f[0] == "server")
+            run.serverCpuSeconds = f[1].toDouble();
+        else if (f.size() == 5)
+            run.pixels.push_back(
+                { f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble() });
+    }
+    if (run.pixels.size() != static_cast<std::size_t>(pixels))
+        run.seconds = -1;
+    return run;
+}
+
+void printPixels(const std::vector<PixelTimes> &pixels)
+{
+    for (const PixelTimes &p : pixels)
+        std::printf("%.3f %.3f %.3f %.3f %.3f\n", p.before, p.woken, p.ready, p.pause, p.after);
+}
+
+// A pause of the program's own, timed, handed `work` to run as its readying.
+PixelTimes timedPause(Clock::time_point pixelStart, const std::function<void()> &work)
+{
+    PixelTimes t;
+    const Clock::time_point begin = Clock::now();
+    Clock::time_point readyStart = begin;
+    Clock::time_point readyEnd = begin;
+    Handlers::PauseTenMilliseconds([&] {
+        readyStart = Clock::now();
+        work();
+        readyEnd = Clock::now();
+    });
+    const Clock::time_point end = Clock::now();
+    t.before = micro(begin - pixelStart);
+    t.woken = micro(readyStart - begin);
+    t.ready = micro(readyEnd - readyStart);
+    t.pause = micro(end - begin);
+    return t;
+}
+
+// The child of BM_FirstSweep's limit: `pixels` pauses of the program's own,
+// back to back, with nothing to ready and nothing in between, under the same
+// timer slack as the sweep.
+int barePauses(int pixels)
+{
+    std::vector<PixelTimes> times;
+    times.reserve(static_cast<std::size_t>(pixels));
+    const Handlers::FineTimerSlack fineSlack;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point pixelStart = start;
+    for (int i = 0; i < pixels; ++i) {
+        times.push_back(timedPause(pixelStart, [] {}));
+        pixelStart = Clock::now();
+    }
+    std::printf("seconds %.6f\n", std::chrono::duration<double>(Clock::now() - start).count());
+    printPixels(times);
+    return 0;
+}
+
+// The child of BM_FirstSweep: the program as a user starts it, its window
+// shown and left alone for a moment, then its first click on "Copy-Image".
+// Timed from the click to the redraw of the `pixels`th pixel; then it reports
+// and ends at once, the rest of the sweep left undone.
+int firstSweep(int argc, char **argv, int pixels)
+{
+    PrepareApplication();
+    QApplication app(argc, argv);
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    // As a user's first click comes: after the window has settled.
+    QTest::qWait(500);
+    auto *button = form.findChild<QPushButton *>(QStringLiteral("Button1"));
+    if (!button)
+        return 1;
+
+    std::vector<PixelTimes> times;
+    times.reserve(static_cast<std::size_t>(pixels));
+    const double serverAtStart = serverCpuSeconds();
+    const Clock::time_point start = Clock::now();
+    Clock::time_point pixelStart = start;
+    Clock::time_point pauseEnd = start;
+    form.setSweepPace({ [&](const Handlers::SweepReady &ready) {
+                           times.push_back(timedPause(pixelStart, ready));
+                           pauseEnd = Clock::now();
+                       },
+        [&] {
+            pixelStart = Clock::now();
+            times.back().after = micro(pixelStart - pauseEnd);
+            if (static_cast<int>(times.size()) < pixels)
+                return;
+            const double seconds = std::chrono::duration<double>(pixelStart - start).count();
+            const double serverNow = serverCpuSeconds();
+            std::printf("seconds %.6f\n", seconds);
+            std::printf("server %.6f\n", serverAtStart >= 0 && serverNow >= 0 ? serverNow - serverAtStart : -1.0);
+            printPixels(times);
+            std::fflush(stdout);
+            // The rest of the sweep is not measured.
+            std::_Exit(0);
+        } });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return 1; // the sweep ended before the stretch did
+}
+
+// Mean and median of one part of every pixel's time.
+void addSplit(benchmark::State &state, const std::string &name, const std::vector<PixelTimes> &pixels,
+    double PixelTimes::*part, double offset = 0)
+{
+    std::vector<double> values;
+    values.reserve(pixels.size());
+    for (const PixelTimes &p : pixels)
+        values.push_back(p.*part - offset);
+    state.counters[name + "_us_mean"] = mean(values);
+    state.counters[name + "_us_median"] = median(values);
+}
+
+void BM_FirstSweep(benchmark::State &state)
+{
+    const int pixels = static_cast<int>(state.range(0));
+    const bool whole = pixels == PixelCount;
+    ChildRun sweepRun;
+    ChildRun bareBefore;
+    ChildRun bareAfter;
+    for (auto _ : state) {
+        bareBefore = runChild("--bare-pauses", pixels);
+        sweepRun = runChild("--first-sweep", pixels);
+        // A whole sweep's bare loop is 17 minutes: once is enough.
+        if (!whole)
+            bareAfter = runChild("--bare-pauses", pixels);
+        if (sweepRun.seconds < 0 || bareBefore.seconds < 0 || (!whole && bareAfter.seconds < 0)) {
+            state.SkipWithError("a child run failed");
+            return;
+        }
+        state.SetIterationTime(sweepRun.seconds);
+    }
+    const double bare = whole ? bareBefore.seconds : (bareBefore.seconds + bareAfter.seconds) / 2;
+    const double floor = pixels * 0.010;
+    state.counters["pixels"] = pixels;
+    state.counters["sweep_s"] = sweepRun.seconds;
+    state.counters["bare_s"] = bare;
+    state.counters["sweep_to_bare"] = sweepRun.seconds / bare;
+    state.counters["sweep_to_floor"] = sweepRun.seconds / floor;
+    state.counters["bare_before_to_floor"] = bareBefore.seconds / floor;
+    if (!whole)
+        state.counters["bare_after_to_floor"] = bareAfter.seconds / floor;
+
+    // The split of a pixel's time, means beside medians, and the pause's
+    // overrun of its 10 ms, the bare loop's too.
+    const std::vector<PixelTimes> &p = sweepRun.pixels;
+    addSplit(state, "before", p, &PixelTimes::before);
+    addSplit(state, "ready", p, &PixelTimes::ready);
+    addSplit(state, "pause_overrun", p, &PixelTimes::pause, 10000);
+    addSplit(state, "after", p, &PixelTimes::after);
+    addSplit(state, "bare_pause_overrun", bareBefore.pixels, &PixelTimes::pause, 10000);
+    if (sweepRun.serverCpuSeconds >= 0)
+        state.counters["server_cpu_us_per_pixel"] = sweepRun.serverCpuSeconds * 1e6 / pixels;
+
+    // The slowest 1 % of pixels: where their time goes beyond the 10 ms. The
+    // wake-up is how late the sleep handed over (due 0.5 ms before the end);
+    // readying past the end is what of it ran after the pause was due to end.
+    std::vector<PixelTimes> slowest = p;
+    const auto cut = slowest.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, slowest.size() / 100));
+    std::nth_element(slowest.begin(), cut, slowest.end(),
+        [](const PixelTimes &a, const PixelTimes &b) { return a.total() > b.total(); });
+    slowest.erase(cut, slowest.end());
+    std::vector<double> excess, wakeLate, readyPast, before, after;
+    for (const PixelTimes &t : slowest) {
+        excess.push_back(t.total() - 10000);
+        wakeLate.push_back(std::max(0.0, t.woken - 9500));
+        readyPast.push_back(std::max(0.0, t.woken + t.ready - 10000));
+        before.push_back(t.before);
+        after.push_back(t.after);
+    }
+    state.counters["slow1pc_excess_us_mean"] = mean(excess);
+    state.counters["slow1pc_wake_late_us_mean"] = mean(wakeLate);
+    state.counters["slow1pc_ready_past_end_us_mean"] = mean(readyPast);
+    state.counters["slow1pc_before_us_mean"] = mean(before);
+    state.counters["slow1pc_after_us_mean"] = mean(after);
+}
+
 void BM_Memory(benchmark::State &state)
 {
     for (auto _ : state)
@@ -409,6 +629,7 @@ BENCHMARK(BM_ProbeMoveAndRepaint)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogAppend)->Arg(0)->Arg(100000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstSweep)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SweepWork)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_SweepPace)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Memory)->Iterations(1)->UseManualTime();
@@ -418,14 +639,19 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--first-frame") == 0)
         return firstFrame(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--first-sweep") == 0)
+        return firstSweep(1, argv, std::atoi(argv[2]));
+    if (argc > 2 && qstrcmp(argv[1], "--bare-pauses") == 0)
+        return barePauses(std::atoi(argv[2]));
 
-    // --whole-sweep: only one whole sweep with the real pause, about 17 minutes.
+    // --whole-sweep: only a freshly started program's whole first sweep, about
+    // 17 minutes, beside the bare loop of as many pauses, 17 minutes more.
     std::vector<char *> args(argv, argv + argc);
-    std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeSweep/";
+    std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeFirstSweep/";
     if (const auto whole = std::ranges::find_if(args, [](const char *a) { return qstrcmp(a, "--whole-sweep") == 0; });
         whole != args.end()) {
         *whole = onlyWholeSweep.data();
-        benchmark::RegisterBenchmark("BM_WholeSweep", BM_SweepPace)
+        benchmark::RegisterBenchmark("BM_WholeFirstSweep", BM_FirstSweep)
             ->Arg(PixelCount)
             ->Iterations(1)
             ->UseManualTime()

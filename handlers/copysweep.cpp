@@ -18,35 +18,6 @@ namespace Handlers {
 
 namespace {
 
-// The kernel may let a sleep run late by the thread's timer slack (50 µs by
-// default), and the sweep sleeps 101,248 times. For the sweep's length the
-// slack is made as small as the kernel allows, so each pause ends as close to
-// its 10 ms as the scheduler can; it is put back afterwards.
-class FineTimerSlack
-{
-public:
-    FineTimerSlack()
-    {
-#ifdef __linux__
-        const int previous = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-        if (previous > 0 && prctl(PR_SET_TIMERSLACK, 1, 0, 0, 0) == 0)
-            mPrevious = previous;
-#endif
-    }
-    ~FineTimerSlack()
-    {
-#ifdef __linux__
-        if (mPrevious > 0)
-            prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(mPrevious), 0, 0, 0);
-#endif
-    }
-    FineTimerSlack(const FineTimerSlack &) = delete;
-    FineTimerSlack &operator=(const FineTimerSlack &) = delete;
-
-private:
-    int mPrevious = 0;
-};
-
 void append(char *&out, std::string_view piece)
 {
     std::memcpy(out, piece.data(), piece.size());
@@ -54,6 +25,23 @@ void append(char *&out, std::string_view piece)
 }
 
 } // namespace
+
+FineTimerSlack::FineTimerSlack()
+{
+#ifdef __linux__
+    const int previous = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    if (previous > 0 && prctl(PR_SET_TIMERSLACK, 1, 0, 0, 0) == 0)
+        mPrevious = previous;
+#endif
+}
+
+FineTimerSlack::~FineTimerSlack()
+{
+#ifdef __linux__
+    if (mPrevious > 0)
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(mPrevious), 0, 0, 0);
+#endif
+}
 
 void PauseTenMilliseconds(const SweepReady &ready)
 {

@@ -49,6 +49,22 @@ struct SweepPace
     std::function<void()> shown;
 };
 
+// The kernel may let a sleep run late by the thread's timer slack (50 µs by
+// default), and the sweep sleeps 101,248 times. For as long as one of these
+// lives, the slack is as small as the kernel allows, so each pause ends as
+// close to its 10 ms as the scheduler can; it is put back afterwards.
+class FineTimerSlack
+{
+public:
+    FineTimerSlack();
+    ~FineTimerSlack();
+    FineTimerSlack(const FineTimerSlack &) = delete;
+    FineTimerSlack &operator=(const FineTimerSlack &) = delete;
+
+private:
+    int mPrevious = 0;
+};
+
 // Waits 10 ms, never less, and runs `ready` in the last part of the wait.
 void PauseTenMilliseconds(const SweepReady &ready);
 
