@@ -5,6 +5,7 @@
 #include "widgets/immediateredraw.h"
 #include "widgets/picturebox.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -57,10 +58,22 @@ void PauseTenMilliseconds(const SweepReady &ready)
     // to be put on screen, and the next pixel's work finds the caches warm.
     // The wake-up leaves room for both; should readying run past the end, the
     // pause is longer, never shorter.
+    //
+    // The thread wakes late now and then, by a few hundred microseconds; half
+    // a millisecond before the end leaves room for that. The readying gets
+    // room of its own on top: as much as it has lately needed at most (a
+    // high-water mark that sinks by 1/32 a pause, so one costly readying
+    // leaves room for the next few). Readying then seldom runs past the end,
+    // and a pause with nothing to ready wakes as it always did.
     using Clock = std::chrono::steady_clock;
+    using std::chrono::microseconds;
+    static Clock::duration readyingHigh {};
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(10);
-    std::this_thread::sleep_until(end - std::chrono::microseconds(500));
+    const Clock::duration room = microseconds(500) + std::min<Clock::duration>(readyingHigh, microseconds(2000));
+    std::this_thread::sleep_until(end - room);
+    const Clock::time_point woken = Clock::now();
     ready();
+    readyingHigh = std::max(Clock::now() - woken, readyingHigh - readyingHigh / 32);
     while (Clock::now() < end) { }
 }
 
@@ -106,22 +119,25 @@ void CopySweep(const SweepControls &controls, const SweepPace &pace)
 
     const int W = controls.picture->width();
     // What each pause readies, unseen: the redraw, painted where it is not on
-    // screen yet, and the texts of the next pixel's colour, channels and row,
-    // laid out aside. After the pause the redraw and the next pixel's writes
-    // then find their code and data in the processor's caches, which a 10 ms
-    // wait otherwise empties (see PauseTenMilliseconds).
+    // screen yet, and the next pixel's writes rehearsed on stand-ins (its
+    // colour, channels and row in hidden fields like the real ones, its log
+    // line in a document like the log's). After the pause the redraw and the
+    // next pixel's writes then find their code and data in the processor's
+    // caches, which a 10 ms wait otherwise empties (see PauseTenMilliseconds).
     int nextX = 0;
     int nextY = 0;
+    StandIns standIns;
     const SweepReady ready = [&] {
         redraw.paint();
         if (nextX >= W)
             return;
         const ColourWord next = source.ReadPixel(nextX, nextY);
-        WarmFieldText(controls.pixelColour, IntegerText(next));
-        WarmFieldText(controls.channels.red, IntegerText(ChannelRed(next)));
-        WarmFieldText(controls.channels.green, IntegerText(ChannelGreen(next)));
-        WarmFieldText(controls.channels.blue, IntegerText(ChannelBlue(next)));
-        WarmFieldText(controls.point.y, IntegerText(nextY));
+        standIns.writeField(controls.pixelColour, IntegerText(next));
+        standIns.writeField(controls.channels.red, IntegerText(ChannelRed(next)));
+        standIns.writeField(controls.channels.green, IntegerText(ChannelGreen(next)));
+        standIns.writeField(controls.channels.blue, IntegerText(ChannelBlue(next)));
+        standIns.writeField(controls.point.y, IntegerText(nextY));
+        standIns.appendLine(controls.log, SweepLogLine(nextX, nextY, next));
     };
 
     const FineTimerSlack fineSlack;
