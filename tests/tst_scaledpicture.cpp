@@ -96,8 +96,7 @@ void TestScaledPicture::sweepCopiesWhereTheLowerPictureIsDrawn()
                                    }
                                    // Read as it stands: the event loop would repaint what is pending.
                                    swept = backingStoreOf(*shown);
-                                   shown->form->repaint();
-                                   repainted = screenOf(*shown);
+                                   repainted = OffscreenScreen::repainted(*shown);
                                    throw Stop {};
                                },
         {} });
@@ -106,29 +105,20 @@ void TestScaledPicture::sweepCopiesWhereTheLowerPictureIsDrawn()
         QFAIL("the sweep did not stop");
     } catch (const Stop &) {
     }
-    QCOMPARE(swept.size(), repainted.size());
 
     // The last pixel written (column 1, row 20) is only in the repaint.
-    const QRgb pending = DevicePixels::codedColour({ 1, Copied - DevicePixels::Rows });
+    const QRgb pending = DevicePixels::codedColour({ 1, Copied - DevicePixels::Rows }) & 0xFFFFFF;
     const qreal ratio = shown->window()->devicePixelRatio();
     const QRect lower
         = QRect(TargetPlace.topLeft() * ratio, TargetPlace.size() * ratio).adjusted(-2, -2, 2, 2) & repainted.rect();
+    const QString fault
+        = OffscreenScreen::redrawFault(swept, repainted, lower, [&](QRgb should) { return should == pending; });
+    QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("the lower picture during the sweep: ") + fault));
     int copies = 0;
-    for (int y = lower.top(); y <= lower.bottom(); ++y) {
-        for (int x = lower.left(); x <= lower.right(); ++x) {
-            const QRgb should = rgbAt(repainted, { x, y });
-            if (should == (pending & 0xFFFFFF))
-                continue;
-            copies += DevicePixels::codedPixel(should) ? 1 : 0;
-            QVERIFY2(rgbAt(swept, { x, y }) == should,
-                qPrintable(
-                    QStringLiteral("device (%1, %2) of the lower picture shows %3 during the sweep, %4 repainted")
-                        .arg(x)
-                        .arg(y)
-                        .arg(rgbAt(swept, { x, y }), 6, 16, QChar(u'0'))
-                        .arg(should, 6, 16, QChar(u'0'))));
-        }
-    }
+    for (int y = lower.top(); y <= lower.bottom(); ++y)
+        for (int x = lower.left(); x <= lower.right(); ++x)
+            copies += rgbAt(repainted, { x, y }) != pending && DevicePixels::codedPixel(rgbAt(repainted, { x, y })) ? 1
+                                                                                                                    : 0;
     // The copies cover about ratio² device pixels each.
     QVERIFY2(std::abs(copies - Copied * ratio * ratio) < Copied * ratio,
         qPrintable(QStringLiteral("%1 device pixels of copies for %2 pixels").arg(copies).arg(Copied)));

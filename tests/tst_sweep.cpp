@@ -47,9 +47,7 @@ QImage onScreen(const ShownForm &shown, const QRect &area)
 // What a repaint of `area` paints now.
 QImage repainted(const ShownForm &shown, const QRect &area)
 {
-    QImage painted = shown.form->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-    painted.setDevicePixelRatio(shown.form->devicePixelRatio());
-    return painted;
+    return OffscreenScreen::repainted(shown, area);
 }
 
 // `area` (in logical pixels) of an image of the whole window.
@@ -205,13 +203,15 @@ void TestSweep::screenDuringTheSweep()
              if (checked.contains(pixel - 1)) {
                  for (const QString &name : redrawn) {
                      const QRect area = shown->control(name.toLatin1().constData())->geometry();
-                     if (onScreen(*shown, area) != expected.value(name))
-                         faults << QStringLiteral("%1 after pixel %2").arg(name).arg(pixel - 1);
+                     const QString fault = OffscreenScreen::redrawFault(onScreen(*shown, area), expected.value(name));
+                     if (!fault.isEmpty())
+                         faults << QStringLiteral("%1 after pixel %2: %3").arg(name).arg(pixel - 1).arg(fault);
                  }
                  for (const QString &name : left) {
                      const QRect area = shown->control(name.toLatin1().constData())->geometry();
-                     if (onScreen(*shown, area) != cut(before, area))
-                         faults << QStringLiteral("%1 redrawn by pixel %2").arg(name).arg(pixel - 1);
+                     const QString fault = OffscreenScreen::redrawFault(onScreen(*shown, area), cut(before, area));
+                     if (!fault.isEmpty())
+                         faults << QStringLiteral("%1 redrawn by pixel %2: %3").arg(name).arg(pixel - 1).arg(fault);
                  }
              }
              if (checked.contains(pixel))
@@ -224,8 +224,10 @@ void TestSweep::screenDuringTheSweep()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 
     // Once the loop runs again the rest is shown too.
-    QTRY_COMPARE(onScreen(*shown, placeOf(*shown, "Edit4")), repainted(*shown, placeOf(*shown, "Edit4")));
-    QTRY_COMPARE(onScreen(*shown, window), repainted(*shown, window));
+    QTRY_COMPARE(OffscreenScreen::redrawFault(
+                     onScreen(*shown, placeOf(*shown, "Edit4")), repainted(*shown, placeOf(*shown, "Edit4"))),
+        QString());
+    QTRY_COMPARE(OffscreenScreen::redrawFault(onScreen(*shown, window), repainted(*shown, window)), QString());
 }
 
 void TestSweep::inputWaitsForTheSweep()
