@@ -119,25 +119,22 @@ void CopySweep(const SweepControls &controls, const SweepPace &pace)
 
     const int W = controls.picture->width();
     // What each pause readies, unseen: the redraw, painted where it is not on
-    // screen yet, and the next pixel's writes rehearsed on stand-ins (its
-    // colour, channels and row in hidden fields like the real ones, its log
-    // line in a document like the log's). After the pause the redraw and the
-    // next pixel's writes then find their code and data in the processor's
-    // caches, which a 10 ms wait otherwise empties (see PauseTenMilliseconds).
+    // screen yet, and the texts of the next pixel's colour, channels and row,
+    // laid out aside. After the pause the redraw and the next pixel's writes
+    // then find their code and data in the processor's caches, which a 10 ms
+    // wait otherwise empties (see PauseTenMilliseconds).
     int nextX = 0;
     int nextY = 0;
-    StandIns standIns;
     const SweepReady ready = [&] {
         redraw.paint();
         if (nextX >= W)
             return;
         const ColourWord next = source.ReadPixel(nextX, nextY);
-        standIns.writeField(controls.pixelColour, IntegerText(next));
-        standIns.writeField(controls.channels.red, IntegerText(ChannelRed(next)));
-        standIns.writeField(controls.channels.green, IntegerText(ChannelGreen(next)));
-        standIns.writeField(controls.channels.blue, IntegerText(ChannelBlue(next)));
-        standIns.writeField(controls.point.y, IntegerText(nextY));
-        standIns.appendLine(controls.log, SweepLogLine(nextX, nextY, next));
+        WarmFieldText(controls.pixelColour, IntegerText(next));
+        WarmFieldText(controls.channels.red, IntegerText(ChannelRed(next)));
+        WarmFieldText(controls.channels.green, IntegerText(ChannelGreen(next)));
+        WarmFieldText(controls.channels.blue, IntegerText(ChannelBlue(next)));
+        WarmFieldText(controls.point.y, IntegerText(nextY));
     };
 
     const FineTimerSlack fineSlack;

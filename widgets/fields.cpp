@@ -1,17 +1,12 @@
 #include "widgets/fields.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QAccessible>
 #include <QLatin1StringView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QTextLayout>
-
-#include <algorithm>
-#include <vector>
 
 bool WriteField(QLineEdit *field, const QString &text)
 {
@@ -37,57 +32,12 @@ void EmptyField(QLineEdit *field)
     field->setText(QString());
 }
 
-struct StandIns::Private
+void WarmFieldText(const QLineEdit *field, const IntegerText &text)
 {
-    std::vector<std::pair<const QLineEdit *, std::unique_ptr<QLineEdit>>> fields;
-    QTextDocument document;
-    QTextCursor end { &document };
-    bool laidOut = false;
-};
-
-StandIns::StandIns()
-    : d(std::make_unique<Private>())
-{
-}
-
-StandIns::~StandIns() = default;
-
-void StandIns::writeField(const QLineEdit *field, const IntegerText &text)
-{
-    if (QAccessible::isActive()) {
-        QTextLayout layout(QString::fromLatin1(text.data(), text.size()), field->font());
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        return;
-    }
-    auto known = std::ranges::find(d->fields, field, &decltype(d->fields)::value_type::first);
-    if (known == d->fields.end()) {
-        auto twin = std::make_unique<QLineEdit>();
-        twin->setFont(field->font());
-        twin->resize(field->size());
-        d->fields.emplace_back(field, std::move(twin));
-        known = std::prev(d->fields.end());
-    }
-    known->second->setText(QLatin1StringView(text.data(), text.size()));
-}
-
-void StandIns::appendLine(const QPlainTextEdit *memo, const QString &line)
-{
-    if (!d->laidOut) {
-        d->document.setDefaultFont(memo->document()->defaultFont());
-        d->document.setDocumentLayout(new QPlainTextDocumentLayout(&d->document));
-        // Its undo history would only grow.
-        d->document.setUndoRedoEnabled(false);
-        d->laidOut = true;
-    }
-    // In and out again, as an edit of the memo's kind: the stand-in stays empty.
-    d->end.beginEditBlock();
-    d->end.insertText(line + u'\n');
-    d->end.endEditBlock();
-    d->end.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
-    d->end.removeSelectedText();
-    d->end.movePosition(QTextCursor::End);
+    QTextLayout layout(QString::fromLatin1(text.data(), text.size()), field->font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
 }
 
 MemoAppender::MemoAppender(QPlainTextEdit *memo)

@@ -4,8 +4,6 @@
 
 #include <QTextCursor>
 
-#include <memory>
-
 class QLineEdit;
 class QPlainTextEdit;
 class QString;
@@ -21,29 +19,11 @@ bool WriteField(QLineEdit *field, const IntegerText &text);
 // Emptying always hands the empty text to the control, even when it is empty.
 void EmptyField(QLineEdit *field);
 
-// Goes through a field's and a memo's own code for the texts a handler is
-// about to write, on stand-ins that nothing shows: a hidden field of the same
-// font and size for each field, and a document laid out like the memo's that
-// takes a line and gives it back. Writing the same texts into the real
-// controls soon after then finds that code, and the font's data, warm in the
-// processor's caches, which a wait of some milliseconds otherwise empties.
-// While a screen reader listens, a hidden field's changes would reach it too:
-// then a field's text is only laid out aside, in the field's font.
-class StandIns
-{
-public:
-    StandIns();
-    ~StandIns();
-    StandIns(const StandIns &) = delete;
-    StandIns &operator=(const StandIns &) = delete;
-
-    void writeField(const QLineEdit *field, const IntegerText &text);
-    void appendLine(const QPlainTextEdit *memo, const QString &line);
-
-private:
-    struct Private;
-    std::unique_ptr<Private> d;
-};
+// Lays out `text` in `field`'s font, as the field lays out a text it holds,
+// without changing the field or anything on screen. Writing that text into
+// the field soon after then finds the code and font data it needs warm in the
+// processor's caches.
+void WarmFieldText(const QLineEdit *field, const IntegerText &text);
 
 // Appends lines to a memo, each as its new last line followed by a line
 // break, so the memo ends on an empty line; a last line the user left
