@@ -623,6 +623,13 @@ void TestNudgeMagnifier::magnifierCloses_data()
 void TestNudgeMagnifier::magnifierCloses()
 {
     QFETCH(QString, how);
+    // weston hands the keyboard back to its client only now and then once
+    // its output window has lost the X focus and got it again (seen on a
+    // loaded 2-core machine: not within 20 s), and every later test would
+    // then type into nothing. The view closes on the window's deactivation,
+    // the same code on both platforms, checked here on X11 at each scale.
+    if (how == u"focus" && Window::onWayland())
+        QSKIP("weston does not reliably give the keyboard back after its output window loses the X focus");
     const QPoint pixel(150, 120);
     QVERIFY(pointAt(pixel));
     wheel(1);
