@@ -220,6 +220,40 @@ double micro(Clock::duration d)
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// One pixel's time, in µs: its work up to the pause; from the pause's start
+// to the readying's start (the sleep, woken 0.5 ms before the end); the
+// readying; the whole pause; from the pause's end to the redraw on screen.
+struct PixelTimes
+{
+    double before = 0, woken = 0, ready = 0, pause = 0, after = 0;
+    double total() const { return before + pause + after; }
+};
+
+// A pause of the program's own, timed, handed `work` to run as its readying;
+// or, not `real`, the readying alone, at once.
+PixelTimes timedPause(Clock::time_point pixelStart, const std::function<void()> &work, bool real = true)
+{
+    PixelTimes t;
+    const Clock::time_point begin = Clock::now();
+    Clock::time_point readyStart = begin;
+    Clock::time_point readyEnd = begin;
+    const auto timedWork = [&] {
+        readyStart = Clock::now();
+        work();
+        readyEnd = Clock::now();
+    };
+    if (real)
+        Handlers::PauseTenMilliseconds(timedWork);
+    else
+        timedWork();
+    const Clock::time_point end = Clock::now();
+    t.before = micro(begin - pixelStart);
+    t.woken = micro(readyStart - begin);
+    t.ready = micro(readyEnd - readyStart);
+    t.pause = micro(end - begin);
+    return t;
+}
+
 // Runs a full sweep on the form; the first `realPauses` pixels take the
 // program's own 10 ms pause, readying and all, the rest none (their
 // readying runs at once).
@@ -233,21 +267,12 @@ SweepTimes sweep(TForm1 *form, int realPauses)
     Clock::time_point pixelStart = start;
     Clock::time_point pauseEnd = start;
     form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
-                            const Clock::time_point begin = Clock::now();
-                            Clock::duration readying {};
-                            const auto timedReady = [&] {
-                                const Clock::time_point from = Clock::now();
-                                ready();
-                                readying = Clock::now() - from;
-                            };
-                            if (static_cast<int>(times.before.size()) < realPauses)
-                                Handlers::PauseTenMilliseconds(timedReady);
-                            else
-                                timedReady();
+                            const bool real = static_cast<int>(times.before.size()) < realPauses;
+                            const PixelTimes t = timedPause(pixelStart, ready, real);
                             pauseEnd = Clock::now();
-                            times.before.push_back(micro(begin - pixelStart));
-                            times.pause.push_back(micro(pauseEnd - begin));
-                            times.ready.push_back(micro(readying));
+                            times.before.push_back(t.before);
+                            times.pause.push_back(t.pause);
+                            times.ready.push_back(t.ready);
                         },
         [&] {
             pixelStart = Clock::now();
@@ -347,15 +372,6 @@ void BM_SweepPace(benchmark::State &state)
 // The sweep as the user meets it, measured from outside the process that
 // runs it. The children print one line per pixel; the parent sums them up.
 
-// One pixel's time, in µs: its work up to the pause; from the pause's start
-// to the readying's start (the sleep, woken 0.5 ms before the end); the
-// readying; the whole pause; from the pause's end to the redraw on screen.
-struct PixelTimes
-{
-    double before = 0, woken = 0, ready = 0, pause = 0, after = 0;
-    double total() const { return before + pause + after; }
-};
-
 struct ChildRun
 {
     double seconds = -1; // the stretch, wall time
@@ -394,26 +410,6 @@ void printPixels(const std::vector<PixelTimes> &pixels)
 {
     for (const PixelTimes &p : pixels)
         std::printf("%.3f %.3f %.3f %.3f %.3f\n", p.before, p.woken, p.ready, p.pause, p.after);
-}
-
-// A pause of the program's own, timed, handed `work` to run as its readying.
-PixelTimes timedPause(Clock::time_point pixelStart, const std::function<void()> &work)
-{
-    PixelTimes t;
-    const Clock::time_point begin = Clock::now();
-    Clock::time_point readyStart = begin;
-    Clock::time_point readyEnd = begin;
-    Handlers::PauseTenMilliseconds([&] {
-        readyStart = Clock::now();
-        work();
-        readyEnd = Clock::now();
-    });
-    const Clock::time_point end = Clock::now();
-    t.before = micro(begin - pixelStart);
-    t.woken = micro(readyStart - begin);
-    t.ready = micro(readyEnd - readyStart);
-    t.pause = micro(end - begin);
-    return t;
 }
 
 // The child of BM_FirstSweep's limit: `pixels` pauses of the program's own,
