@@ -52,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -221,27 +222,39 @@ double micro(Clock::duration d)
 }
 
 // One pixel's time, in µs: its work up to the pause; from the pause's start
-// to the readying's start (the sleep, woken 0.5 ms before the end); the
-// readying; the whole pause; from the pause's end to the redraw on screen.
+// to the painting's start (the sleep, woken 0.5 ms before the end and the
+// readying's room); the painting; the whole pause; from the pause's end to the
+// redraw on screen; the rouse, and how long before the pause's end it ended
+// (both 0 when the pause did not rouse); the readying's end, from the pause's
+// start.
 struct PixelTimes
 {
-    double before = 0, woken = 0, ready = 0, pause = 0, after = 0;
+    double before = 0, woken = 0, ready = 0, pause = 0, after = 0, rouse = 0, rouseLead = 0, readied = 0;
     double total() const { return before + pause + after; }
 };
 
-// A pause of the program's own, timed, handed `work` to run as its readying;
-// or, not `real`, the readying alone, at once.
-PixelTimes timedPause(Clock::time_point pixelStart, const std::function<void()> &work, bool real = true)
+// A pause of the program's own, timed, handed `work` to ready; or, not
+// `real`, the readying alone, at once.
+PixelTimes timedPause(Clock::time_point pixelStart, const Handlers::SweepReady &work, bool real = true)
 {
     PixelTimes t;
     const Clock::time_point begin = Clock::now();
     Clock::time_point readyStart = begin;
     Clock::time_point readyEnd = begin;
-    const auto timedWork = [&] {
-        readyStart = Clock::now();
-        work();
-        readyEnd = Clock::now();
-    };
+    Clock::time_point rouseStart = begin;
+    Clock::time_point rouseEnd = begin;
+    const Handlers::SweepReady timedWork { [&] {
+                                              readyStart = Clock::now();
+                                              if (work.paint)
+                                                  work.paint();
+                                              readyEnd = Clock::now();
+                                          },
+        [&] {
+            rouseStart = Clock::now();
+            if (work.rouse)
+                work.rouse();
+            rouseEnd = Clock::now();
+        } };
     if (real)
         Handlers::PauseTenMilliseconds(timedWork);
     else
@@ -251,6 +264,11 @@ PixelTimes timedPause(Clock::time_point pixelStart, const std::function<void()> 
     t.woken = micro(readyStart - begin);
     t.ready = micro(readyEnd - readyStart);
     t.pause = micro(end - begin);
+    t.readied = micro(std::max(readyEnd, rouseEnd) - begin);
+    if (rouseEnd > rouseStart) {
+        t.rouse = micro(rouseEnd - rouseStart);
+        t.rouseLead = micro(end - rouseEnd);
+    }
     return t;
 }
 
@@ -397,9 +415,9 @@ ChildRun runChild(const char *mode, int pixels)
             run.seconds = f[1].toDouble();
         else if (f.size() == 2 && f[0] == "server")
             run.serverCpuSeconds = f[1].toDouble();
-        else if (f.size() == 5)
-            run.pixels.push_back(
-                { f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble() });
+        else if (f.size() == 8)
+            run.pixels.push_back({ f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(),
+                f[4].toDouble(), f[5].toDouble(), f[6].toDouble(), f[7].toDouble() });
     }
     if (run.pixels.size() != static_cast<std::size_t>(pixels))
         run.seconds = -1;
@@ -409,7 +427,8 @@ ChildRun runChild(const char *mode, int pixels)
 void printPixels(const std::vector<PixelTimes> &pixels)
 {
     for (const PixelTimes &p : pixels)
-        std::printf("%.3f %.3f %.3f %.3f %.3f\n", p.before, p.woken, p.ready, p.pause, p.after);
+        std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", p.before, p.woken, p.ready, p.pause, p.after, p.rouse,
+            p.rouseLead, p.readied);
 }
 
 // The child of BM_FirstSweep's limit: `pixels` pauses of the program's own,
@@ -423,7 +442,7 @@ int barePauses(int pixels)
     const Clock::time_point start = Clock::now();
     Clock::time_point pixelStart = start;
     for (int i = 0; i < pixels; ++i) {
-        times.push_back(timedPause(pixelStart, [] {}));
+        times.push_back(timedPause(pixelStart, {}));
         pixelStart = Clock::now();
     }
     std::printf("seconds %.6f\n", std::chrono::duration<double>(Clock::now() - start).count());
@@ -526,6 +545,11 @@ void BM_FirstSweep(benchmark::State &state)
     addSplit(state, "ready", p, &PixelTimes::ready);
     addSplit(state, "pause_overrun", p, &PixelTimes::pause, 10000);
     addSplit(state, "after", p, &PixelTimes::after);
+    std::vector<PixelTimes> roused;
+    std::ranges::copy_if(p, std::back_inserter(roused), [](const PixelTimes &t) { return t.rouse > 0; });
+    state.counters["roused_pc"] = p.empty() ? 0.0 : 100.0 * static_cast<double>(roused.size()) / static_cast<double>(p.size());
+    addSplit(state, "rouse", roused, &PixelTimes::rouse);
+    addSplit(state, "rouse_lead", roused, &PixelTimes::rouseLead);
     addSplit(state, "bare_pause_overrun", bareBefore.pixels, &PixelTimes::pause, 10000);
     if (sweepRun.serverCpuSeconds >= 0)
         state.counters["server_cpu_us_per_pixel"] = sweepRun.serverCpuSeconds * 1e6 / pixels;
@@ -542,7 +566,7 @@ void BM_FirstSweep(benchmark::State &state)
     for (const PixelTimes &t : slowest) {
         excess.push_back(t.total() - 10000);
         wakeLate.push_back(std::max(0.0, t.woken - 9500));
-        readyPast.push_back(std::max(0.0, t.woken + t.ready - 10000));
+        readyPast.push_back(std::max(0.0, t.readied - 10000));
         before.push_back(t.before);
         after.push_back(t.after);
     }

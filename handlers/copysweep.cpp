@@ -51,29 +51,56 @@ void PauseTenMilliseconds(const SweepReady &ready)
     // until shortly before the end and wait out the rest awake: the pause
     // ends at 10 ms, never before it, for a fraction of a core.
     //
-    // Woken, the thread first readies what follows the pause. Work right
+    // Woken, the thread first paints what follows the pause. Work right
     // after a 10 ms wait, asleep or awake, runs several times slower than the
-    // same work done back to back: on this shared machine its code and data
-    // leave the caches meanwhile. Readied here, unseen, the redraw only has
-    // to be put on screen, and the next pixel's work finds the caches warm.
-    // The wake-up leaves room for both; should readying run past the end, the
-    // pause is longer, never shorter.
+    // same work done back to back: on a shared machine its code and data
+    // leave the caches meanwhile. Painted here, unseen, the redraw only has
+    // to be put on screen.
+    //
+    // Putting it on screen wakes the display server, asleep since the last
+    // redraw, and waking it is most of what the redraw costs (0.1 ms and
+    // more, against 10 µs for a server that is awake). So the last thing the
+    // pause does is rouse the server with a redraw that changes nothing on
+    // screen, timed to end just before the pause does; the server is then
+    // still at work on it when the real redraw comes.
     //
     // The thread wakes late now and then, by a few hundred microseconds; half
-    // a millisecond before the end leaves room for that. The readying gets
-    // room of its own on top: as much as it has lately needed at most (a
-    // high-water mark that sinks by 1/32 a pause, so one costly readying
-    // leaves room for the next few). Readying then seldom runs past the end,
-    // and a pause with nothing to ready wakes as it always did.
+    // a millisecond before the end leaves room for that. Painting and rousing
+    // get room of their own on top: as much as each has lately needed at most
+    // (a high-water mark that sinks by 1/32 a pause, so one costly painting
+    // leaves room for the next few). Painting then seldom runs past the end;
+    // should it, the pause is longer, never shorter.
+    //
+    // The rouse is started by what it has taken of late (a running mean), to
+    // end 30 µs before the pause: a server roused much earlier has gone back
+    // to sleep by the time the redraw comes. A rouse that could only end well
+    // after the pause is left out: the redraw then wakes the server itself, as
+    // it would have.
     using Clock = std::chrono::steady_clock;
     using std::chrono::microseconds;
-    static Clock::duration readyingHigh {};
+    static Clock::duration paintHigh {};
+    static Clock::duration rouseHigh {};
+    static Clock::duration rouseTypical {};
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(10);
-    const Clock::duration room = microseconds(500) + std::min<Clock::duration>(readyingHigh, microseconds(2000));
+    const Clock::duration room
+        = microseconds(500) + std::min<Clock::duration>(paintHigh + rouseHigh, microseconds(2000));
     std::this_thread::sleep_until(end - room);
-    const Clock::time_point woken = Clock::now();
-    ready();
-    readyingHigh = std::max(Clock::now() - woken, readyingHigh - readyingHigh / 32);
+    if (ready.paint) {
+        const Clock::time_point start = Clock::now();
+        ready.paint();
+        paintHigh = std::max(Clock::now() - start, paintHigh - paintHigh / 32);
+    }
+    if (ready.rouse) {
+        const Clock::time_point due = end - rouseTypical - microseconds(30);
+        while (Clock::now() < due) { }
+        const Clock::time_point start = Clock::now();
+        if (start < end - rouseTypical / 2) {
+            ready.rouse();
+            const Clock::duration took = Clock::now() - start;
+            rouseHigh = std::max(took, rouseHigh - rouseHigh / 32);
+            rouseTypical += (took - rouseTypical) / 8;
+        }
+    }
     while (Clock::now() < end) { }
 }
 
@@ -122,20 +149,22 @@ void CopySweep(const SweepControls &controls, const SweepPace &pace)
     // screen yet, and the texts of the next pixel's colour, channels and row,
     // laid out aside. After the pause the redraw and the next pixel's writes
     // then find their code and data in the processor's caches, which a 10 ms
-    // wait otherwise empties (see PauseTenMilliseconds).
+    // wait otherwise empties. Last, the display server is roused, so that it
+    // is awake for the redraw (see PauseTenMilliseconds).
     int nextX = 0;
     int nextY = 0;
-    const SweepReady ready = [&] {
-        redraw.paint();
-        if (nextX >= W)
-            return;
-        const ColourWord next = source.ReadPixel(nextX, nextY);
-        WarmFieldText(controls.pixelColour, IntegerText(next));
-        WarmFieldText(controls.channels.red, IntegerText(ChannelRed(next)));
-        WarmFieldText(controls.channels.green, IntegerText(ChannelGreen(next)));
-        WarmFieldText(controls.channels.blue, IntegerText(ChannelBlue(next)));
-        WarmFieldText(controls.point.y, IntegerText(nextY));
-    };
+    const SweepReady ready { [&] {
+                                redraw.paint();
+                                if (nextX >= W)
+                                    return;
+                                const ColourWord next = source.ReadPixel(nextX, nextY);
+                                WarmFieldText(controls.pixelColour, IntegerText(next));
+                                WarmFieldText(controls.channels.red, IntegerText(ChannelRed(next)));
+                                WarmFieldText(controls.channels.green, IntegerText(ChannelGreen(next)));
+                                WarmFieldText(controls.channels.blue, IntegerText(ChannelBlue(next)));
+                                WarmFieldText(controls.point.y, IntegerText(nextY));
+                            },
+        [&redraw] { redraw.reshowUnchanged(); } };
 
     const FineTimerSlack fineSlack;
     for (int x = 0; x < W; ++x) {

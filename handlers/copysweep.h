@@ -30,9 +30,28 @@ struct SweepControls
     QPlainTextEdit *log = nullptr; // Memo1, a line per pixel
 };
 
-// What readies a pixel's redraw: it paints the redraw where it is not seen
-// yet, so that the redraw itself only puts it on screen.
-using SweepReady = std::function<void()>;
+// What readies a pixel's redraw, unseen, inside the pause. Called as a
+// whole, it runs both parts at once (a pause that has no time to spare).
+struct SweepReady
+{
+    // Paints the redraw where it is not seen yet, so that the redraw itself
+    // only puts it on screen.
+    std::function<void()> paint;
+    // Puts on screen again a part of the previous redraw that has not changed
+    // since: nothing on screen changes, but the display server, asleep
+    // through the pause, is woken. Run just before the pause ends, it leaves
+    // the server awake when the redraw comes; waking it costs the redraw
+    // several times the rest of its work. May be empty.
+    std::function<void()> rouse;
+
+    void operator()() const
+    {
+        if (paint)
+            paint();
+        if (rouse)
+            rouse();
+    }
+};
 
 // How the copy sweep is paced.
 struct SweepPace
@@ -41,7 +60,7 @@ struct SweepPace
     // (PauseTenMilliseconds) unless replaced; tests and benchmarks hand in a
     // shorter one, and nothing else of the sweep changes with it. It is handed
     // the pixel's readying, to run once late in the wait; a wait that does not
-    // run it leaves it to the redraw. Readying shows nothing: the wait stays
+    // paint leaves it to the redraw. Readying shows nothing: the wait stays
     // one in which nothing visible happens.
     std::function<void(const SweepReady &ready)> pause;
     // Told once each pixel's redraw is on screen, before the next pixel is
@@ -65,7 +84,8 @@ private:
     int mPrevious = 0;
 };
 
-// Waits 10 ms, never less, and runs `ready` in the last part of the wait.
+// Waits 10 ms, never less: paints `ready` in the last part of the wait and
+// rouses with it as late as it can while still ending before the wait does.
 void PauseTenMilliseconds(const SweepReady &ready);
 
 // The log line of one pixel: "X : 3Y : 12 =CL = 16777215" for a white pixel

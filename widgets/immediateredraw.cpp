@@ -1,6 +1,7 @@
 #include "widgets/immediateredraw.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
@@ -53,6 +54,7 @@ QRect differingPixels(const QImage &a, const QImage &b)
 
 ImmediateRedraw::ImmediateRedraw(QWidget *window)
     : mWindow(window)
+    , mReshowsInPlace(QGuiApplication::platformName() == QLatin1String("xcb"))
 {
 }
 
@@ -65,7 +67,17 @@ void ImmediateRedraw::add(const QWidget *control, const QRect &area)
 
 void ImmediateRedraw::add(const QLineEdit *field)
 {
-    FieldLooks &looks = looksOf(field);
+    // Which picture to draw, and how much of it, is worked out when painting:
+    // a text shown for the first time has its picture painted then, in the
+    // caller's wait rather than in its steps.
+    looksOf(field);
+    if (std::ranges::find(mFieldsToDraw, field) == mFieldsToDraw.end())
+        mFieldsToDraw.push_back(field);
+}
+
+void ImmediateRedraw::drawField(FieldLooks &looks)
+{
+    const QLineEdit *field = looks.field;
     auto look = looks.byText.find(field->text());
     if (look == looks.byText.end())
         look = looks.byText.emplace(field->text(), paintedLook(looks.place)).first;
@@ -134,18 +146,24 @@ QImage ImmediateRedraw::paintedLook(const QRect &place) const
 
 void ImmediateRedraw::paint()
 {
+    QBackingStore *store = mWindow->backingStore();
+    QWindow *native = mWindow->windowHandle();
+    const bool onScreen = store && native && native->isExposed();
+    // Each field as it is now, whatever texts it held since it was added.
+    for (const QLineEdit *field : std::exchange(mFieldsToDraw, {})) {
+        if (onScreen)
+            drawField(looksOf(field));
+    }
     const QRegion flushed = std::exchange(mFlushed, QRegion());
     const QRegion painted = std::exchange(mPainted, QRegion());
     const std::vector<Copy> copies = std::exchange(mCopies, {});
     if (flushed.isEmpty())
         return;
 
-    QBackingStore *store = mWindow->backingStore();
-    QWindow *native = mWindow->windowHandle();
     // A window not on screen has nothing to show now; its own repaint, once
     // it is exposed, shows the controls as they are then. What it holds of
     // the fields is then unknown: they are drawn whole next time.
-    if (!store || !native || !native->isExposed()) {
+    if (!onScreen) {
         for (FieldLooks &looks : mFields)
             looks.drawn = nullptr;
         return;
@@ -162,6 +180,8 @@ void ImmediateRedraw::paint()
         mWindow->render(device, painted.boundingRect().topLeft(), painted, AsOnScreen);
     store->endPaint();
     mShown += flushed;
+    if (mReshowsInPlace)
+        mUnchanged = unchangedPixel();
 }
 
 void ImmediateRedraw::show()
@@ -173,4 +193,36 @@ void ImmediateRedraw::show()
     if (shown.isEmpty() || !store || !native || !native->isExposed())
         return;
     store->flush(shown, native);
+}
+
+QRect ImmediateRedraw::unchangedPixel() const
+{
+    // Outside what waits to be painted or shown, the backing store holds what
+    // the screen shows. A logical pixel's margin keeps the area clear of them
+    // at fractional scales too, where neighbouring logical pixels can share a
+    // device pixel.
+    QRegion pending = mShown | mPainted | mFlushed;
+    for (const FieldLooks &looks : mFields) {
+        if (std::ranges::find(mFieldsToDraw, looks.field) != mFieldsToDraw.end())
+            pending += looks.place;
+    }
+    QRegion grown;
+    for (const QRect &rect : pending)
+        grown += rect.adjusted(-1, -1, 1, 1);
+    const QRegion clear = QRegion(mWindow->rect()) - grown;
+    return clear.isEmpty() ? QRect() : QRect(clear.begin()->topLeft(), QSize(1, 1));
+}
+
+void ImmediateRedraw::reshowUnchanged()
+{
+    QBackingStore *store = mWindow->backingStore();
+    QWindow *native = mWindow->windowHandle();
+    if (!mReshowsInPlace || !store || !native || !native->isExposed())
+        return;
+    // Worked out when painting, so that this is little more than the flush;
+    // anything added since then calls for working it out again.
+    const bool addedSince = !mPainted.isEmpty() || !mFlushed.isEmpty() || !mFieldsToDraw.empty();
+    const QRect pixel = addedSince ? unchangedPixel() : mUnchanged;
+    if (!pixel.isEmpty())
+        store->flush(QRegion(pixel), native);
 }

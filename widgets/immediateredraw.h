@@ -42,7 +42,7 @@ public:
 
     // Redraw the part of `control`, in its own coordinates, by painting it.
     void add(const QWidget *control, const QRect &area);
-    // Redraw the whole of `field` as it looks with its current text.
+    // Redraw `field` as it looks with the text it holds when paint() comes.
     void add(const QLineEdit *field);
     // Redraw `area` of `control`, which shows `picture` one picture pixel to
     // one logical pixel, by copying the picture there. The picture is read
@@ -54,6 +54,13 @@ public:
     void paint();
     // Puts what was painted on screen, painting first what is still to paint.
     void show();
+    // Puts a small part of the window on screen again as it already is there,
+    // away from anything painted or added and not yet shown: nothing on
+    // screen changes, but the display server is woken, as show() would wake
+    // it. Only on X11, where a flush sends the server exactly the area
+    // flushed; elsewhere (a Wayland flush hands over the whole window) it
+    // does nothing.
+    void reshowUnchanged();
 
 private:
     struct FieldLooks
@@ -68,7 +75,12 @@ private:
         QHash<std::pair<const QImage *, const QImage *>, QRect> changes;
     };
     FieldLooks &looksOf(const QLineEdit *field);
+    // Queues the copy of the field's picture, or of the part that differs
+    // from the one drawn last.
+    void drawField(FieldLooks &looks);
     QImage paintedLook(const QRect &place) const;
+    // A logical pixel of the window away from anything pending; empty if none.
+    QRect unchangedPixel() const;
 
     // A picture, or a part of it, to copy onto the backing store.
     struct Copy
@@ -79,9 +91,14 @@ private:
     };
 
     QWidget *mWindow;
+    bool mReshowsInPlace;
     std::vector<FieldLooks> mFields;
     std::vector<Copy> mCopies; // pending, copied in order
+    // Fields added since the last paint, drawn when it comes (after the copies
+    // added meanwhile; no two added areas overlap).
+    std::vector<const QLineEdit *> mFieldsToDraw;
     QRegion mPainted; // pending areas to paint, in the window's coordinates
     QRegion mFlushed; // everything added that changes on screen
     QRegion mShown; // painted, to be put on screen
+    QRect mUnchanged; // for reshowUnchanged(), as of the last paint
 };
