@@ -323,7 +323,13 @@ void TestWindowManagerX11::iconifiedAndRestored()
     QTRY_COMPARE(clientOnScreen(window), before);
     // Not shown anew by the program: the drag fields were not emptied.
     QCOMPARE(shown->dragFields(), numberTexts({ 120, 45, 120, 45 }));
-    // The probe answers the first move.
+    // The probe answers the first move into the picture once the manager is
+    // done restoring (a manager busy with the window may hold the pointer
+    // meanwhile). The window came back under the pointer, which the server
+    // then reports as entering it, or not, depending on the manager: the
+    // pointer comes in from outside, as a user's does.
+    QVERIFY(managerCaughtUp(window));
+    RealProgram::Window::moveToScreen(before.topLeft() + QPoint(before.width() + 50, before.height() + 50));
     RealProgram::Window::moveToScreen(before.topLeft() + PictureOrigin + QPoint(300, 200));
     QTRY_COMPARE(shown->text("Edit1"), QStringLiteral("300"));
     QCOMPARE(shown->text("Edit2"), QStringLiteral("200"));
