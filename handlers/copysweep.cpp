@@ -60,9 +60,9 @@ void PauseTenMilliseconds(const SweepReady &ready)
     // Putting it on screen wakes the display server, asleep since the last
     // redraw, and waking it is most of what the redraw costs (0.1 ms and
     // more, against 10 µs for a server that is awake). So the last thing the
-    // pause does is rouse the server with a redraw that changes nothing on
-    // screen, timed to end just before the pause does; the server is then
-    // still at work on it when the real redraw comes.
+    // pause does is rouse the server with a request that does nothing, timed
+    // to end just before the pause does; the server is then still awake when
+    // the real redraw comes.
     //
     // The thread wakes late now and then, by a few hundred microseconds; half
     // a millisecond before the end leaves room for that. Painting and rousing
@@ -147,14 +147,16 @@ void CopySweep(const SweepControls &controls, const SweepPace &pace)
     const int W = controls.picture->width();
     // What each pause readies, unseen: the redraw, painted where it is not on
     // screen yet, and the texts of the next pixel's colour, channels and row,
-    // laid out aside. After the pause the redraw and the next pixel's writes
-    // then find their code and data in the processor's caches, which a 10 ms
-    // wait otherwise empties. Last, the display server is roused, so that it
-    // is awake for the redraw (see PauseTenMilliseconds).
+    // laid out aside, and an unchanged pixel put on screen again, which runs
+    // the redraw's own way to the screen. After the pause the redraw and the
+    // next pixel's writes then find their code and data in the processor's
+    // caches, which a 10 ms wait otherwise empties. Last, the display server
+    // is roused, so that it is awake for the redraw (see PauseTenMilliseconds).
     int nextX = 0;
     int nextY = 0;
     const SweepReady ready { [&] {
                                 redraw.paint();
+                                redraw.reshowUnchanged();
                                 if (nextX >= W)
                                     return;
                                 const ColourWord next = source.ReadPixel(nextX, nextY);
@@ -164,7 +166,7 @@ void CopySweep(const SweepControls &controls, const SweepPace &pace)
                                 WarmFieldText(controls.channels.blue, IntegerText(ChannelBlue(next)));
                                 WarmFieldText(controls.point.y, IntegerText(nextY));
                             },
-        [&redraw] { redraw.reshowUnchanged(); } };
+        [&redraw] { redraw.rouseDisplay(); } };
 
     const FineTimerSlack fineSlack;
     for (int x = 0; x < W; ++x) {

@@ -37,11 +37,10 @@ struct SweepReady
     // Paints the redraw where it is not seen yet, so that the redraw itself
     // only puts it on screen.
     std::function<void()> paint;
-    // Puts on screen again a part of the previous redraw that has not changed
-    // since: nothing on screen changes, but the display server, asleep
-    // through the pause, is woken. Run just before the pause ends, it leaves
-    // the server awake when the redraw comes; waking it costs the redraw
-    // several times the rest of its work. May be empty.
+    // Wakes the display server, asleep through the pause, with a request
+    // that changes nothing. Run just before the pause ends, it leaves the
+    // server awake when the redraw comes; waking it costs the redraw several
+    // times the rest of its work. May be empty.
     std::function<void()> rouse;
 
     void operator()() const

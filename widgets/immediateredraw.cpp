@@ -7,8 +7,11 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -206,9 +209,8 @@ QRect ImmediateRedraw::unchangedPixel() const
         if (std::ranges::find(mFieldsToDraw, looks.field) != mFieldsToDraw.end())
             pending += looks.place;
     }
-    QRegion grown;
-    for (const QRect &rect : pending)
-        grown += rect.adjusted(-1, -1, 1, 1);
+    const QRegion grown = std::accumulate(pending.begin(), pending.end(), QRegion(),
+        [](QRegion sum, const QRect &rect) { return sum += rect.adjusted(-1, -1, 1, 1); });
     const QRegion clear = QRegion(mWindow->rect()) - grown;
     return clear.isEmpty() ? QRect() : QRect(clear.begin()->topLeft(), QSize(1, 1));
 }
@@ -225,4 +227,14 @@ void ImmediateRedraw::reshowUnchanged()
     const QRect pixel = addedSince ? unchangedPixel() : mUnchanged;
     if (!pixel.isEmpty())
         store->flush(QRegion(pixel), native);
+}
+
+void ImmediateRedraw::rouseDisplay() const
+{
+    if (!mReshowsInPlace)
+        return;
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_no_operation(x11->connection());
+        xcb_flush(x11->connection());
+    }
 }

@@ -55,12 +55,14 @@ public:
     // Puts what was painted on screen, painting first what is still to paint.
     void show();
     // Puts a small part of the window on screen again as it already is there,
-    // away from anything painted or added and not yet shown: nothing on
-    // screen changes, but the display server is woken, as show() would wake
-    // it. Only on X11, where a flush sends the server exactly the area
-    // flushed; elsewhere (a Wayland flush hands over the whole window) it
-    // does nothing.
+    // away from anything painted or added and not yet shown: the whole path
+    // of putting a redraw on screen runs, and nothing on screen changes. Only
+    // on X11, where a flush sends the server exactly the area flushed;
+    // elsewhere (a Wayland flush hands over the whole window) it does nothing.
     void reshowUnchanged();
+    // Wakes the display server with a request that does nothing, so that it
+    // is awake when show() comes soon after. Only on X11; elsewhere nothing.
+    void rouseDisplay() const;
 
 private:
     struct FieldLooks
