@@ -57,7 +57,7 @@ QRect differingPixels(const QImage &a, const QImage &b)
 
 ImmediateRedraw::ImmediateRedraw(QWidget *window)
     : mWindow(window)
-    , mReshowsInPlace(QGuiApplication::platformName() == QLatin1String("xcb"))
+    , mOnX11(QGuiApplication::platformName() == QLatin1String("xcb"))
 {
 }
 
@@ -183,7 +183,7 @@ void ImmediateRedraw::paint()
         mWindow->render(device, painted.boundingRect().topLeft(), painted, AsOnScreen);
     store->endPaint();
     mShown += flushed;
-    if (mReshowsInPlace)
+    if (mOnX11)
         mUnchanged = unchangedPixel();
 }
 
@@ -219,7 +219,7 @@ void ImmediateRedraw::reshowUnchanged()
 {
     QBackingStore *store = mWindow->backingStore();
     QWindow *native = mWindow->windowHandle();
-    if (!mReshowsInPlace || !store || !native || !native->isExposed())
+    if (!mOnX11 || !store || !native || !native->isExposed())
         return;
     // Worked out when painting, so that this is little more than the flush;
     // anything added since then calls for working it out again.
@@ -231,7 +231,7 @@ void ImmediateRedraw::reshowUnchanged()
 
 void ImmediateRedraw::rouseDisplay() const
 {
-    if (!mReshowsInPlace)
+    if (!mOnX11)
         return;
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
         xcb_no_operation(x11->connection());

@@ -93,7 +93,9 @@ private:
     };
 
     QWidget *mWindow;
-    bool mReshowsInPlace;
+    // X11 only: there a flush sends the server exactly the area flushed, and
+    // the server can be roused (reshowUnchanged(), rouseDisplay()).
+    bool mOnX11;
     std::vector<FieldLooks> mFields;
     std::vector<Copy> mCopies; // pending, copied in order
     // Fields added since the last paint, drawn when it comes (after the copies
