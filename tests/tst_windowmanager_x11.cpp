@@ -305,6 +305,7 @@ void TestWindowManagerX11::iconifiedAndRestored()
     const WId window = shown->form->winId();
     QTRY_VERIFY(shown->form->isActiveWindow());
     const QRect before = clientOnScreen(window);
+    const QRect frameBefore = frameOnScreen(window);
     // A press and release on the picture fill the four drag fields.
     RealProgram::Window::moveToScreen(before.topLeft() + PictureOrigin + QPoint(120, 45));
     RealProgram::Window::click(1);
@@ -318,9 +319,11 @@ void TestWindowManagerX11::iconifiedAndRestored()
     QTRY_VERIFY(!hasState(window, "_NET_WM_STATE_HIDDEN"));
     QTRY_VERIFY(shown->window()->isExposed());
 
-    // Where it was (a manager may show the window growing back from its
-    // icon first).
-    QTRY_COMPARE(clientOnScreen(window), before);
+    // Where it was. A manager may show the window growing back from its
+    // icon first: the frame opens out over the client, which moves with it,
+    // is clipped by it and takes no pointer moves until it is whole.
+    QTRY_COMPARE(frameOnScreen(window), frameBefore);
+    QCOMPARE(clientOnScreen(window), before);
     // Not shown anew by the program: the drag fields were not emptied.
     QCOMPARE(shown->dragFields(), numberTexts({ 120, 45, 120, 45 }));
     // The probe answers the first move into the picture once the manager is
