@@ -28,6 +28,10 @@
 //                           the two sweeps, and the growth per log line
 //   BM_FirstFrame           a new process, from its start to its window's
 //                           first frame
+//   BM_CacheAfterPause      the machine, not the program: how long 256 KiB
+//                           of memory takes to read right after reading it,
+//                           and after 10 ms asleep or 10 ms awake doing
+//                           nothing else, which is what a pixel's work meets
 //
 // Run it through ./scripts/bench.
 
@@ -55,7 +59,9 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -609,6 +615,60 @@ void BM_FirstFrame(benchmark::State &state)
     state.counters["first_frame_ms_median"] = median(ms);
 }
 
+// A pixel's work runs after 10 ms spent elsewhere, in code and data its last
+// run left in the processor's caches. How much of them is still there is up
+// to the machine: on a virtual machine whose cores are shared, other guests
+// may have emptied them, whether this thread slept or stayed awake. This
+// reads 256 KiB, a line at a time in an order the processor cannot guess,
+// right after reading it, after a 10 ms sleep and after 10 ms spent spinning.
+void BM_CacheAfterPause(benchmark::State &state)
+{
+    struct alignas(64) Line
+    {
+        const Line *next;
+    };
+    std::vector<Line> lines(256 * 1024 / sizeof(Line));
+    std::vector<std::size_t> order(lines.size());
+    std::iota(order.begin(), order.end(), std::size_t { 0 });
+    std::shuffle(order.begin() + 1, order.end(), std::mt19937(1));
+    for (std::size_t i = 0; i < order.size(); ++i)
+        lines[order[i]].next = &lines[order[(i + 1) % order.size()]];
+    const auto readAll = [&lines] {
+        const Clock::time_point start = Clock::now();
+        const Line *at = lines.data();
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            at = at->next;
+        benchmark::DoNotOptimize(at);
+        return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    };
+    constexpr int Rounds = 100;
+    std::vector<double> warm, afterSleep, afterSpin;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < Rounds; ++i) {
+            readAll();
+            warm.push_back(readAll());
+        }
+        for (int i = 0; i < Rounds; ++i) {
+            readAll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            afterSleep.push_back(readAll());
+        }
+        for (int i = 0; i < Rounds; ++i) {
+            readAll();
+            const Clock::time_point end = Clock::now() + std::chrono::milliseconds(10);
+            while (Clock::now() < end) { }
+            afterSpin.push_back(readAll());
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["warm_us_median"] = median(warm);
+    state.counters["after_sleep_us_median"] = median(afterSleep);
+    state.counters["after_spin_us_median"] = median(afterSpin);
+    state.counters["after_sleep_us_mean"] = mean(afterSleep);
+    state.counters["after_spin_us_mean"] = mean(afterSpin);
+}
+
 // The child of BM_FirstFrame: the program's own start-up, reporting once the
 // window's first frame has been painted and put on screen.
 int firstFrame(int argc, char **argv)
@@ -654,6 +714,7 @@ BENCHMARK(BM_SweepWork)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond
 BENCHMARK(BM_SweepPace)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_Memory)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FirstFrame)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheAfterPause)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {
