@@ -641,25 +641,25 @@ void BM_CacheAfterPause(benchmark::State &state)
         benchmark::DoNotOptimize(at);
         return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     };
-    constexpr int Rounds = 100;
+    // Each round reads once to warm, waits as `wait` does, then times a read.
+    const auto readAfter = [&readAll](const auto &wait) {
+        std::vector<double> times;
+        for (int i = 0; i < 100; ++i) {
+            readAll();
+            wait();
+            times.push_back(readAll());
+        }
+        return times;
+    };
     std::vector<double> warm, afterSleep, afterSpin;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        for (int i = 0; i < Rounds; ++i) {
-            readAll();
-            warm.push_back(readAll());
-        }
-        for (int i = 0; i < Rounds; ++i) {
-            readAll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            afterSleep.push_back(readAll());
-        }
-        for (int i = 0; i < Rounds; ++i) {
-            readAll();
+        warm = readAfter([] {});
+        afterSleep = readAfter([] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+        afterSpin = readAfter([] {
             const Clock::time_point end = Clock::now() + std::chrono::milliseconds(10);
             while (Clock::now() < end) { }
-            afterSpin.push_back(readAll());
-        }
+        });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["warm_us_median"] = median(warm);

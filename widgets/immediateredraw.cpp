@@ -147,11 +147,17 @@ QImage ImmediateRedraw::paintedLook(const QRect &place) const
     return look;
 }
 
-void ImmediateRedraw::paint()
+QBackingStore *ImmediateRedraw::storeOnScreen() const
 {
     QBackingStore *store = mWindow->backingStore();
-    QWindow *native = mWindow->windowHandle();
-    const bool onScreen = store && native && native->isExposed();
+    const QWindow *native = mWindow->windowHandle();
+    return store && native && native->isExposed() ? store : nullptr;
+}
+
+void ImmediateRedraw::paint()
+{
+    QBackingStore *store = storeOnScreen();
+    const bool onScreen = store != nullptr;
     // Each field as it is now, whatever texts it held since it was added.
     for (const QLineEdit *field : std::exchange(mFieldsToDraw, {})) {
         if (onScreen)
@@ -191,11 +197,10 @@ void ImmediateRedraw::show()
 {
     paint();
     const QRegion shown = std::exchange(mShown, QRegion());
-    QBackingStore *store = mWindow->backingStore();
-    QWindow *native = mWindow->windowHandle();
-    if (shown.isEmpty() || !store || !native || !native->isExposed())
+    QBackingStore *store = storeOnScreen();
+    if (shown.isEmpty() || !store)
         return;
-    store->flush(shown, native);
+    store->flush(shown, mWindow->windowHandle());
 }
 
 QRect ImmediateRedraw::unchangedPixel() const
@@ -217,16 +222,15 @@ QRect ImmediateRedraw::unchangedPixel() const
 
 void ImmediateRedraw::reshowUnchanged()
 {
-    QBackingStore *store = mWindow->backingStore();
-    QWindow *native = mWindow->windowHandle();
-    if (!mOnX11 || !store || !native || !native->isExposed())
+    QBackingStore *store = storeOnScreen();
+    if (!mOnX11 || !store)
         return;
     // Worked out when painting, so that this is little more than the flush;
     // anything added since then calls for working it out again.
     const bool addedSince = !mPainted.isEmpty() || !mFlushed.isEmpty() || !mFieldsToDraw.empty();
     const QRect pixel = addedSince ? unchangedPixel() : mUnchanged;
     if (!pixel.isEmpty())
-        store->flush(QRegion(pixel), native);
+        store->flush(QRegion(pixel), mWindow->windowHandle());
 }
 
 void ImmediateRedraw::rouseDisplay() const

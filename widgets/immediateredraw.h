@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class QBackingStore;
 class QLineEdit;
 class QWidget;
 
@@ -77,6 +78,9 @@ private:
         QHash<std::pair<const QImage *, const QImage *>, QRect> changes;
     };
     FieldLooks &looksOf(const QLineEdit *field);
+    // The window's backing store while the window is on screen; null when
+    // there is nothing to show things on.
+    QBackingStore *storeOnScreen() const;
     // Queues the copy of the field's picture, or of the part that differs
     // from the one drawn last.
     void drawField(FieldLooks &looks);
