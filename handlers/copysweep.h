@@ -30,27 +30,10 @@ struct SweepControls
     QPlainTextEdit *log = nullptr; // Memo1, a line per pixel
 };
 
-// What readies a pixel's redraw, unseen, inside the pause. Called as a
-// whole, it runs both parts at once (a pause that has no time to spare).
-struct SweepReady
-{
-    // Paints the redraw where it is not seen yet, so that the redraw itself
-    // only puts it on screen.
-    std::function<void()> paint;
-    // Wakes the display server, asleep through the pause, with a request
-    // that changes nothing. Run just before the pause ends, it leaves the
-    // server awake when the redraw comes; waking it costs the redraw several
-    // times the rest of its work. May be empty.
-    std::function<void()> rouse;
-
-    void operator()() const
-    {
-        if (paint)
-            paint();
-        if (rouse)
-            rouse();
-    }
-};
+// What readies a pixel's redraw, unseen, inside the pause: it paints the
+// redraw where it is not seen yet, so that the redraw itself only puts it on
+// screen. May be empty.
+using SweepReady = std::function<void()>;
 
 // How the copy sweep is paced.
 struct SweepPace
@@ -58,8 +41,8 @@ struct SweepPace
     // The wait between a pixel's log line and its redraw: 10 ms
     // (PauseTenMilliseconds) unless replaced; tests and benchmarks hand in a
     // shorter one, and nothing else of the sweep changes with it. It is handed
-    // the pixel's readying, to run once late in the wait; a wait that does not
-    // paint leaves it to the redraw. Readying shows nothing: the wait stays
+    // the pixel's readying, to run once inside the wait; a wait that does not
+    // run it leaves it to the redraw. Readying shows nothing: the wait stays
     // one in which nothing visible happens.
     std::function<void(const SweepReady &ready)> pause;
     // Told once each pixel's redraw is on screen, before the next pixel is
@@ -83,8 +66,8 @@ private:
     int mPrevious = 0;
 };
 
-// Waits 10 ms, never less: paints `ready` in the last part of the wait and
-// rouses with it as late as it can while still ending before the wait does.
+// Waits 10 ms from its call, never less, asleep; `ready` runs first, inside
+// the 10 ms, while the pixel's work is still fresh in the processor's caches.
 void PauseTenMilliseconds(const SweepReady &ready);
 
 // The log line of one pixel: "X : 3Y : 12 =CL = 16777215" for a white pixel

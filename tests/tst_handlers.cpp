@@ -241,42 +241,41 @@ void TestHandlers::sweep()
 void TestHandlers::pauseLastsTenMillisecondsAndReadiesOnce()
 {
     // The program's own pause, timed from outside: never shorter than 10 ms;
-    // the painting it is handed runs exactly once, inside it, and the rouse
-    // at most once, after the painting and inside the pause too (it is left
-    // out only when the thread woke too late for it to end in time, so most
-    // pauses run it). The shortest of several pauses is taken, so a busy
-    // machine, which can only make a pause longer, does not hide one that
-    // ends early.
+    // the readying it is handed runs exactly once, inside it. The shortest of
+    // several pauses is taken, so a busy machine, which can only make a pause
+    // longer, does not hide one that ends early. A readying that takes a
+    // while does not lengthen the pause: it runs within the 10 ms.
     using Clock = std::chrono::steady_clock;
     constexpr int Pauses = 10;
     Clock::duration shortest = Clock::duration::max();
-    int roused = 0;
+    Clock::duration shortestWithWork = Clock::duration::max();
     for (int i = 0; i < Pauses; ++i) {
-        int painted = 0;
-        int rousedNow = 0;
-        Clock::time_point paintedAt;
-        Clock::time_point rousedAt;
-        const Clock::time_point start = Clock::now();
-        Handlers::PauseTenMilliseconds({ [&] {
-                                            ++painted;
-                                            paintedAt = Clock::now();
-                                        },
-            [&] {
-                ++rousedNow;
-                rousedAt = Clock::now();
-            } });
-        const Clock::time_point end = Clock::now();
-        QCOMPARE(painted, 1);
-        QVERIFY(paintedAt > start && paintedAt <= end);
-        QVERIFY(rousedNow <= 1);
-        if (rousedNow == 1)
-            QVERIFY(rousedAt >= paintedAt && rousedAt <= end);
-        roused += rousedNow;
-        shortest = std::min(shortest, end - start);
+        for (const bool work : { false, true }) {
+            int readied = 0;
+            Clock::time_point readiedAt;
+            const Clock::time_point start = Clock::now();
+            Handlers::PauseTenMilliseconds([&] {
+                ++readied;
+                readiedAt = Clock::now();
+                // 4 ms of readying, awake.
+                while (work && Clock::now() - readiedAt < std::chrono::milliseconds(4)) { }
+            });
+            const Clock::time_point end = Clock::now();
+            QCOMPARE(readied, 1);
+            QVERIFY(readiedAt > start && readiedAt <= end);
+            (work ? shortestWithWork : shortest) = std::min(work ? shortestWithWork : shortest, end - start);
+        }
     }
-    QVERIFY(roused > 0);
-    const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(shortest).count();
-    QVERIFY2(microseconds >= 10000, qPrintable(QStringLiteral("a pause ended after %1 µs").arg(microseconds)));
+    const auto microseconds
+        = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::microseconds>(d).count(); };
+    QVERIFY2(microseconds(shortest) >= 10000,
+        qPrintable(QStringLiteral("a pause ended after %1 µs").arg(microseconds(shortest))));
+    // 4 ms of readying inside a 10 ms pause: one that added the readying to
+    // the wait would take 14 ms at the least.
+    QVERIFY2(microseconds(shortestWithWork) >= 10000 && microseconds(shortestWithWork) < 14000,
+        qPrintable(QStringLiteral("a pause with 4 ms of readying took %1 µs").arg(microseconds(shortestWithWork))));
+    // An empty readying is allowed.
+    Handlers::PauseTenMilliseconds({});
 }
 
 QTEST_MAIN(TestHandlers)

@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 
 bool WriteField(QLineEdit *field, const QString &text)
 {
@@ -30,14 +29,6 @@ bool WriteField(QLineEdit *field, const IntegerText &text)
 void EmptyField(QLineEdit *field)
 {
     field->setText(QString());
-}
-
-void WarmFieldText(const QLineEdit *field, const IntegerText &text)
-{
-    QTextLayout layout(QString::fromLatin1(text.data(), text.size()), field->font());
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
 }
 
 MemoAppender::MemoAppender(QPlainTextEdit *memo)

@@ -19,12 +19,6 @@ bool WriteField(QLineEdit *field, const IntegerText &text);
 // Emptying always hands the empty text to the control, even when it is empty.
 void EmptyField(QLineEdit *field);
 
-// Lays out `text` in `field`'s font, as the field lays out a text it holds,
-// without changing the field or anything on screen. Writing that text into
-// the field soon after then finds the code and font data it needs warm in the
-// processor's caches.
-void WarmFieldText(const QLineEdit *field, const IntegerText &text);
-
 // Appends lines to a memo, each as its new last line followed by a line
 // break, so the memo ends on an empty line; a last line the user left
 // unfinished is ended first. The insertion point moves to the end, which
