@@ -87,7 +87,7 @@ void CopySweep(const SweepControls &controls, const SweepPace &pace)
     // The first redraw shows the six controls whole, as they are then; after
     // that only what changed since the previous one.
     ImmediateRedraw redraw(controls.picture->window());
-    redraw.add(controls.copy);
+    redraw.add(controls.copy, controls.copy->rect());
     for (const QLineEdit *field :
         { controls.point.x, controls.point.y, controls.channels.red, controls.channels.green, controls.channels.blue })
         redraw.add(field);

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -38,46 +39,109 @@ QBackingStore *ImmediateRedraw::storeOnScreen() const
     return store && native && native->isExposed() ? store : nullptr;
 }
 
+namespace {
+
+// The smallest rectangle holding every device pixel in which `look` differs
+// from `area` of `store`; both 32 bits a pixel, of one format. Empty when
+// they are the same.
+QRect differingPixels(const QImage &look, const QImage &store, const QRect &area)
+{
+    const auto pixel = [](const uchar *row, int x) {
+        quint32 word = 0;
+        std::memcpy(&word, row + std::size_t(x) * sizeof word, sizeof word);
+        return word;
+    };
+    int left = area.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar *a = look.constScanLine(y);
+        const uchar *b = store.constScanLine(area.top() + y) + std::size_t(area.left()) * 4;
+        int first = 0;
+        while (first < area.width() && pixel(a, first) == pixel(b, first))
+            ++first;
+        if (first == area.width())
+            continue;
+        int last = area.width() - 1;
+        while (pixel(a, last) == pixel(b, last))
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
 void ImmediateRedraw::paint()
 {
     const QRegion inPlace = std::exchange(mToPaint, QRegion());
     const std::vector<QRect> whole = std::exchange(mWhole, {});
-    QRegion area = inPlace;
-    for (const QRect &place : whole)
-        area += place;
     QBackingStore *store = storeOnScreen();
     // A window not on screen has nothing to show now; its own repaint, once
     // it is exposed, shows the controls as they are then.
-    if (area.isEmpty() || !store)
+    if ((inPlace.isEmpty() && whole.empty()) || !store)
+        return;
+
+    // A control drawn whole is painted into a picture of its own first, its
+    // device pixels laid from its corner, as the control alone paints itself
+    // (at a fractional scale its corner can fall inside a device pixel of the
+    // window: 322 logical pixels at 1.25 are 402.5). Where the backing store
+    // is an image and the scale whole, only the logical pixels in which the
+    // picture differs from what the store holds, and so the screen shows, go
+    // on: usually a digit or two, so less to copy and less to send to the
+    // display server.
+    const QPaintDevice *device = store->paintDevice();
+    const auto *storeImage = device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+    const QImage::Format format = storeImage ? storeImage->format() : QImage::Format_ARGB32_Premultiplied;
+    const qreal ratio = mWindow->devicePixelRatioF();
+    const int wholeRatio = qRound(ratio);
+    const bool compare = storeImage && storeImage->depth() == 32 && ratio == wholeRatio;
+    if (mLooks.size() < whole.size())
+        mLooks.resize(whole.size());
+    std::vector<Copy> copies;
+    QRegion area = inPlace;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        const QRect &place = whole[i];
+        QImage &look = mLooks[i];
+        const QSize size = place.size() * ratio;
+        if (look.size() != size || look.format() != format)
+            look = QImage(size, format);
+        look.setDevicePixelRatio(ratio);
+        mWindow->render(&look, QPoint(0, 0), QRegion(place), AsOnScreen);
+        if (!compare) {
+            copies.push_back({ &look, look.rect(), place.topLeft() });
+            area += place;
+            continue;
+        }
+        const QRect changed = differingPixels(look, *storeImage, QRect(place.topLeft() * wholeRatio, size));
+        if (changed.isEmpty())
+            continue;
+        // Whole logical pixels covering the change.
+        const QRect logical(QPoint(changed.left() / wholeRatio, changed.top() / wholeRatio),
+            QPoint(changed.right() / wholeRatio, changed.bottom() / wholeRatio));
+        copies.push_back({ &look, QRect(logical.topLeft() * wholeRatio, logical.size() * wholeRatio),
+            place.topLeft() + logical.topLeft() });
+        area += logical.translated(place.topLeft());
+    }
+    if (area.isEmpty())
         return;
 
     // Painted as a repaint paints it (the window's background, then each
     // control in the area), so the backing store ends up with the pixels a
     // repaint leaves.
     store->beginPaint(area);
-    QPaintDevice *device = store->paintDevice();
+    QPaintDevice *target = store->paintDevice();
     if (!inPlace.isEmpty())
-        mWindow->render(device, inPlace.boundingRect().topLeft(), inPlace, AsOnScreen);
-    if (!whole.empty()) {
-        // A control drawn whole is painted into a picture of its own first, its
-        // device pixels laid from its corner, as the control alone paints
-        // itself; at a fractional scale its corner can fall inside a device
-        // pixel of the window (322 logical pixels at 1.25 are 402.5). The
-        // picture is laid out like the backing store and reused for each.
-        QImage::Format format = QImage::Format_ARGB32_Premultiplied;
-        if (device->devType() == QInternal::Image)
-            format = static_cast<const QImage *>(device)->format();
-        const qreal ratio = mWindow->devicePixelRatioF();
-        QPainter painter(device);
-        for (const QRect &place : whole) {
-            const QSize size = place.size() * ratio;
-            if (mLook.format() != format || mLook.width() < size.width() || mLook.height() < size.height()) {
-                mLook = QImage(size.expandedTo(mLook.size()), format);
-            }
-            mLook.setDevicePixelRatio(ratio);
-            mWindow->render(&mLook, QPoint(0, 0), QRegion(place), AsOnScreen);
-            painter.drawImage(place.topLeft(), mLook, QRect(QPoint(0, 0), size));
-        }
+        mWindow->render(target, inPlace.boundingRect().topLeft(), inPlace, AsOnScreen);
+    if (!copies.empty()) {
+        QPainter painter(target);
+        for (const Copy &copy : copies)
+            painter.drawImage(copy.place, *copy.picture, copy.area);
     }
     store->endPaint();
     mToShow += area;

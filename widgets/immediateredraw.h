@@ -22,8 +22,8 @@ class QWidget;
 // loop repaints them, and the changes painted here stay pending too, so the
 // loop paints them once more (to the same pixels).
 //
-// It keeps the areas still to paint and to show, and one picture the size of
-// the largest control drawn whole: its memory does not grow with what it has
+// It keeps the areas still to paint and to show, and a picture of each
+// control it draws whole at once: its memory does not grow with what it has
 // redrawn.
 class ImmediateRedraw
 {
@@ -51,5 +51,14 @@ private:
     QRegion mToPaint; // in place, in the window's coordinates
     std::vector<QRect> mWhole; // controls to draw whole, in the window's coordinates
     QRegion mToShow; // painted, not yet on screen
-    QImage mLook; // a control drawn whole, before it goes into the backing store
+    // Each control drawn whole in one paint, before it goes into the backing
+    // store: as many as the controls drawn whole at once, each its size.
+    std::vector<QImage> mLooks;
+    // A picture, or a part of it, to copy onto the backing store.
+    struct Copy
+    {
+        const QImage *picture = nullptr;
+        QRect area; // of the picture, in device pixels
+        QPoint place; // in the window's coordinates
+    };
 };
