@@ -59,28 +59,36 @@ void DrawOnDeviceGrid(QPainter &painter, const QWidget &widget, const QImage &pi
     for (int i = 0; i < device.width(); ++i)
         columns[static_cast<std::size_t>(i)]
             = std::clamp(grid.logicalPixel(device.left() + i) - inWindow.x(), drawn.left(), drawn.right());
-    // Built row by row from the picture's bytes; rows of device pixels that
-    // show the same picture row are copies of the one before.
+    // Built row by row from the picture's bytes, a strip of rows at a time so
+    // that a whole picture at a high scale needs no picture of its size; rows
+    // of device pixels that show the same picture row are copies of the one
+    // before. Each strip is drawn at the device's own resolution, so Qt only
+    // copies it.
     const QImage source = picture.convertToFormat(QImage::Format_RGB32);
-    QImage block(device.size(), QImage::Format_RGB32);
+    constexpr int StripRows = 64;
     constexpr std::size_t PixelBytes = 4;
-    int previousRow = -1;
-    for (int j = 0; j < device.height(); ++j) {
-        const int row = std::clamp(grid.logicalPixel(device.top() + j) - inWindow.y(), drawn.top(), drawn.bottom());
-        uchar *to = block.scanLine(j);
-        if (row == previousRow) {
-            std::memcpy(to, block.constScanLine(j - 1), static_cast<std::size_t>(block.bytesPerLine()));
-            continue;
+    QImage strip(device.width(), std::min(StripRows, device.height()), QImage::Format_RGB32);
+    strip.setDevicePixelRatio(ratio);
+    const QTransform toLogical = toDevice.inverted();
+    for (int top = 0; top < device.height(); top += StripRows) {
+        const int rows = std::min(StripRows, device.height() - top);
+        int previousRow = -1;
+        for (int j = 0; j < rows; ++j) {
+            const int row
+                = std::clamp(grid.logicalPixel(device.top() + top + j) - inWindow.y(), drawn.top(), drawn.bottom());
+            uchar *to = strip.scanLine(j);
+            if (row == previousRow) {
+                std::memcpy(to, strip.constScanLine(j - 1), static_cast<std::size_t>(strip.bytesPerLine()));
+                continue;
+            }
+            const uchar *from = source.constScanLine(row);
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                std::memcpy(to + i * PixelBytes, from + static_cast<std::size_t>(columns[i]) * PixelBytes, PixelBytes);
+            previousRow = row;
         }
-        const uchar *from = source.constScanLine(row);
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            std::memcpy(to + i * PixelBytes, from + static_cast<std::size_t>(columns[i]) * PixelBytes, PixelBytes);
-        previousRow = row;
+        const QPointF target = toLogical.map(QPointF(device.topLeft() + QPoint(0, top) + shift));
+        painter.drawImage(target, strip, QRect(0, 0, strip.width(), rows));
     }
-    // Drawn at the device's own resolution, so Qt only copies it.
-    block.setDevicePixelRatio(ratio);
-    const QPointF target = toDevice.inverted().map(QPointF(device.topLeft() + shift));
-    painter.drawImage(target, block);
 }
 
 int DeviceGrid::edge(int logical) const
