@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The program's speed and memory, measured on the real form, shown.
 //
 // One run prints one table (Google Benchmark's), every row measured in that
