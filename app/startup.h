@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the program asks of Qt before the application object exists.
@@ -8,5 +11,5 @@
 // round trip to the server for every pixel of the copy sweep, whose fields
 // change in the same place each time, taken just after the pause when the
 // server has gone idle. Sent through the socket, the small areas the sweep
-// redraws cost no wait (measured: bench/, README "Performance").
+// redraws cost no wait (measured: bench/, docs/PERFORMANCE.md).
 void PrepareApplication();

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The frame an X11 window manager will draw around the window, asked before

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Compares an image that QPainter drew (a regenerated icon) with its committed
 // copy, within a tolerance.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // What the program costs its user: time, CPU and memory, measured on the real
 // form, shown, on the platform named in the context lines (offscreen or xcb).
 // Each row prints its figures as counters, beside the limit it is held to

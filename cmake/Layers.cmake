@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Quellor
+# SPDX-License-Identifier: MIT
+
 # The program's source folders are layers. Each is one static library that
 # builds on the layers listed before it and never on one after it:
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #include "handlers/colourentry.h"
 
 #include "values/parseinteger.h"

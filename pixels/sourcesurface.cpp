@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #include "pixels/sourcesurface.h"
 
 SourceSurface::SourceSurface(QByteArrayView bitmapFile)

@@ -1,4 +1,8 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Quellor
+# SPDX-License-Identifier: MIT
+
 """The real program read as a screen reader reads it, through AT-SPI.
 
 Starts the program (TINTOVAR_EXECUTABLE) with Qt's accessibility bridge on,

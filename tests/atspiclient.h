@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Reads a running program as a screen reader does: through the accessibility

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #include "shownform.h"
 
 QStringList numberTexts(std::initializer_list<int> values)

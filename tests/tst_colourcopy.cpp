@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Copying the caption's colour as text, in the real program on a real display
 // server (X11, or Wayland through weston), with real pointer and key events:
 // each action of the colour field's and the caption's context menus, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Colour entry on the real form: every change of Edit3's text, typed, pasted,
 // deleted or written by a handler, is read as a colour number and paints the
 // flag label; a text that is not a number goes to the error display, which

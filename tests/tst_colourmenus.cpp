@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Copying the caption's colour as text, on the real form: the colour field's
 // and the caption's context menus, opened by a right release as the pointer
 // rules open them, end with three entries named for the text each copies;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // A colour written as CSS text: "#RRGGBB", "rgb(R, G, B)", "hsl(H, S%, L%)".
 // Every expected text is a literal, worked out from the channels by hand
 // (hue, saturation and lightness by the usual formulas, rounded to the

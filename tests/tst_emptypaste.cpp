@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // A paste into the copy log with nothing on the clipboard leaves the program
 // running and the log as it was; a paste with text on it inserts the text.
 // (Qt 6.4's text boxes crash on the first.)

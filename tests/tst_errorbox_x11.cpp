@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The error display as a user meets it, in a real X server: a number typed
 // wrong into the colour field brings up a real modal box with the error icon,
 // one OK button, the application's title and the message; Enter closes it,

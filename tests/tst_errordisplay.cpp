@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The application's display of the errors that handlers raise and do not
 // catch: an error ends the handler that raised it, and only that one; its
 // box shows the message with a full stop by the box's rule, titled with the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The ends of the latest drag live as long as the program and are never
 // reset, so a release reported to the picture before any press on it shows
 // the press end as it is at start: (0, 0). Only a program in which nothing

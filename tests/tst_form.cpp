@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The main window on the real form: its stored definition, its first
 // showing, the field-writing rule, and the pixel probe driven by pointer
 // events sent to the window as the platform would send them.

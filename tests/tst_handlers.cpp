@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The handlers on controls of their own, without the window: each writes
 // the controls it is handed in the order of its steps, and a write that
 // leaves a text as it was changes nothing. The colour number's change runs

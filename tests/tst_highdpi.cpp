@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The main window on a screen of twice the usual density (QT_SCALE_FACTOR=2,
 // set by this test itself): the picture stays sharp, each of its pixels an
 // exact 2 × 2 block of device pixels; every control is painted at twice its

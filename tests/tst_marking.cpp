@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Point marking on the real form: presses on the picture write X and Y into
 // their fields by turns, and each press and release is shown as the two ends
 // of a drag in Edit4..Edit7. (A release before any press in the program's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Two monitors side by side with different scales, in a real X server: the
 // window opens centred on the whole desktop, a left drag from the picture
 // onto the other monitor keeps probing with coordinates past the picture's

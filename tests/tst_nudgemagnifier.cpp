@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The arrow keys over the picture and the magnifier, in the real program with
 // real keys, wheel turns and pointer moves (xdotool) on a real display
 // server: X11 at the scale TINTOVAR_SCALE names (the program gets it as

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The built-in picture: its stored bytes against the bitmap layout, and every
 // pixel the program reads against the bytes at the layout's own offset.
 

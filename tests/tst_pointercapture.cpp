@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Which pointer events reach the picture's handlers while buttons are held.
 
 #include "widgets/picturebox.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Every place in the real window keeps the picture's pointer rules, with real
 // pointer events (xdotool) on a real display server, X11 or Wayland: a right
 // or a middle press anywhere else, held, blocks nothing (moves over the

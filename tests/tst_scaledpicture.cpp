@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The pixel under the pointer is the pixel drawn there, at the display scale
 // the test is run at (QT_SCALE_FACTOR; CTest runs it at 1, 1.25, 1.5, 1.75,
 // 2, 2.5 and 3): along whole device rows and columns through the picture,

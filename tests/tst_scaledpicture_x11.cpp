@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The pixel under the pointer is the pixel drawn there, in a real X server at
 // the display scale the test is run at (QT_SCALE_FACTOR; CTest runs it at 1,
 // 1.25, 1.5, 1.75, 2, 2.5 and 3): the pointer is moved by the server over

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The window on a desktop smaller than itself: the offscreen platform's one
 // screen of 640 × 480 (tests/offscreen-small-desktop.json, given by CTest),
 // against a window of 737 × 621 with its frame of 2 pixels all round. There

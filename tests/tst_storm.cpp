@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // A seeded storm of pointer, keyboard and clipboard input on the real form.
 //
 // Tens of thousands of events, sent the way the platform sends them (mouse

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The colour rule and the target picture's writes.
 
 #include "pixels/colourrule.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The copy sweep on the real form, with the pause at zero: what it leaves in
 // the target, the log and the fields, what the screen shows while it runs,
 // and input that arrives meanwhile. CTest runs the screen's check again on a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The copy sweep in a real X server: a press on the picture sent through the
 // server while the sweep runs (the pause at zero) is handled after the sweep,
 // not during it, where the pointer was pressed; and the screen, as the server

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Plain values: the colour word's channels, the decimal text of integers and
 // the conversion of a field's text to an integer.
 

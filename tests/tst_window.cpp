@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The real program in a real window system, run once on X11 (tests/with-xvfb)
 // and once as a native Wayland client of weston (tests/with-weston inside the
 // test's own Xvfb), driven with real pointer and key events (xdotool on the X

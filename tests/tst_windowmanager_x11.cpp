@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // The window under a real X11 window manager, as X11 users run it: placed
 // centred with the frame the manager draws, its client area fixed whatever
 // the manager is asked, iconified and restored without being shown anew,

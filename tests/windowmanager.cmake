@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Quellor
+# SPDX-License-Identifier: MIT
+
 # The window under real X11 window managers (tests/with-wm): openbox and icewm,
 # each with a frame of its own, in the test's own Xvfb of 1920 × 1080, and on
 # two monitors of different scales (tests/with-xorg-dummy) for the placement.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The one way the tests run xdotool, which sends real pointer and key events

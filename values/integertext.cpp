@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #include "values/integertext.h"
 
 IntegerText::IntegerText(std::int32_t value)

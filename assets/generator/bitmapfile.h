@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The picture as a 24-bit bottom-up Windows bitmap file. Its bytes are laid

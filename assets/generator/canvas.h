@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The built-in picture while it is drawn: 448 x 226 pixels of 8-bit red,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Produces the two binary assets compiled into Tintovar:
 //
 //   picture.bmp   the built-in 448 x 226 picture (a colour-choosing dialog with

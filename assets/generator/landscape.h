@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The photograph pasted over the dialog's lower left: a lake at sunset, with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Feeds ParseInteger texts made from the fuzzer's bytes and holds every answer
 // against a reference reading written another way: on std::from_chars, with
 // counts of significant digits in place of the per-digit limits. A different

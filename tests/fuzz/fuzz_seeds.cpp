@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 // Writes the fuzzer's seeds into the folder given: one file per text of the
 // parser's table of known cases (parsercases.h), named by its seed name, in
 // the fuzzer's own encoding of text as bytes (fuzz_parseinteger.cpp): a code

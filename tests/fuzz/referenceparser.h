@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // An integer text read as the colour field must read it, written another way
