@@ -580,7 +580,7 @@ int main(int argc, char **argv)
         return bareChild(std::atoi(argv[2]));
 
     std::vector<char *> args(argv, argv + argc);
-    std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeSweep$";
+    std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeSweep/";
     if (const auto whole = std::ranges::find_if(args, [](const char *a) { return qstrcmp(a, "--whole-sweep") == 0; });
         whole != args.end()) {
         *whole = onlyWholeSweep.data();
