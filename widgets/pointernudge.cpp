@@ -3,8 +3,9 @@
 #include "widgets/picturebox.h"
 #include "widgets/pointercapture.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,6 +33,19 @@ void PointerNudge::followPointer(const PicturePointerState &state)
     mResting = state.over && state.buttons == Qt::NoButton;
 }
 
+namespace {
+
+// Whether the focused control is a field holding text that the user typed
+// (or pasted, or cut) since the program last wrote it: the program writes
+// with setText(), which leaves a field unmodified.
+bool typingInFocusedField()
+{
+    const auto *field = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
+    return field && field->isModified();
+}
+
+} // namespace
+
 void PointerNudge::offerKey(QKeyEvent *key)
 {
     if (!mPicture)
@@ -48,7 +62,7 @@ void PointerNudge::offerKey(QKeyEvent *key)
     case Qt::Key_Down: direction = { 0, 1 }; break;
     default: return;
     }
-    if (nudge(direction, step))
+    if (!typingInFocusedField() && nudge(direction, step))
         key->accept();
 }
 

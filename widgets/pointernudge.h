@@ -22,6 +22,10 @@ struct PicturePointerState;
 // (Wayland), `probed` asks for the probe at the new pixel instead, and the
 // pointer stays where it is until it next moves.
 //
+// The arrows stay the focused field's while it holds text the user typed
+// since the program last wrote it (the program's writes, WriteField in
+// fields.h, leave a field unmodified): there they move the caret.
+//
 // It follows the window's pointer as the picture's reader (pointercapture.h)
 // tells it: that reader's stateChanged() goes to followPointer(), its
 // keyPressed() to offerKey().
