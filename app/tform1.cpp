@@ -164,23 +164,38 @@ void TForm1::showEvent(QShowEvent *event)
         return;
 
     if (!mPointer) {
-        // The native window exists from here on; its raw pointer events feed
-        // the picture's handlers.
+        // The native window exists from here on. Its raw input is read once,
+        // by the picture's reader, which tells the helpers beside the
+        // handlers first and then, by the picture's pointer rules, the
+        // handlers (widgets/pointercapture.h): the arrow keys move the
+        // pointer over the picture, and the wheel there opens a magnified
+        // view of it that follows the probe.
         mPointer = new PicturePointer(ui->Image1, windowHandle(), this);
+        auto *nudge = new PointerNudge(ui->Image1, windowHandle(), this);
+        auto *magnifier = new Magnifier(ui->Image1);
+        connect(mPointer, &PicturePointer::stateChanged, magnifier, &Magnifier::followPointer);
+        connect(mPointer, &PicturePointer::stateChanged, nudge, &PointerNudge::followPointer);
+        connect(mPointer, &PicturePointer::interrupted, magnifier, &Magnifier::cutShort);
+        connect(mPointer, &PicturePointer::wheelTurned, magnifier, &Magnifier::turnWheel);
+        connect(mPointer, &PicturePointer::keyPressed, magnifier, &Magnifier::offerKey);
+        connect(mPointer, &PicturePointer::keyPressed, nudge, &PointerNudge::offerKey);
+
         connect(mPointer, &PicturePointer::moved, this, handled(&TForm1::Image1MouseMove));
         connect(mPointer, &PicturePointer::pressed, this, handled(&TForm1::Image1MouseDown));
         connect(mPointer, &PicturePointer::released, this, handled(&TForm1::Image1MouseUp));
-        // A right press anywhere must leave the pointer free for the
-        // picture, so the controls' menus wait for the release.
-        new ContextMenuOnRelease(this, this);
-        // Beside the handlers: arrow keys move the pointer over the picture,
-        // the wheel there opens a magnified view of it.
-        auto *nudge = new PointerNudge(ui->Image1, windowHandle(), this);
         connect(nudge, &PointerNudge::probed, this, handled(&TForm1::Image1MouseMove));
-        auto *magnifier = new Magnifier(ui->Image1, windowHandle());
+        // After the probe: the view shows the pixel just probed.
         connect(mPointer, &PicturePointer::moved, magnifier, &Magnifier::follow);
         connect(nudge, &PointerNudge::probed, magnifier, &Magnifier::follow);
-        connect(ui->Button1, &QPushButton::pressed, magnifier, &Magnifier::close);
+        connect(ui->Button1, &QPushButton::pressed, magnifier, &Magnifier::closeView);
+
+        // A right press anywhere must leave the pointer free for the
+        // picture, so the controls' menus wait for the release. It watches
+        // the window for itself, as it watches every control: it only notes
+        // a right release and opens the menu once the release has been
+        // handled, so which of it and the reader sees the release first
+        // makes no difference.
+        new ContextMenuOnRelease(this, this);
     }
 
     mErrors.run([this] { FormShow(); });

@@ -42,6 +42,8 @@ struct SeenBox
     QString readableText;
     bool okOnScreen = false;
 
+    // The box's own label shows the message.
+    bool inLabel = false;
     // The scrolling view that stands in for the label when the message does
     // not fit there, as the user and a screen reader meet it.
     bool inView = false;
@@ -103,6 +105,8 @@ private:
             QAbstractButton *ok = box->button(QMessageBox::Ok);
             this->box.okOnScreen
                 = ok && ok->isVisible() && screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+            auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            this->box.inLabel = label && label->isVisible() && label->text() == box->text();
             if (auto *view = box->findChild<QPlainTextEdit *>(); view && view->isVisible())
                 meetView(*box, *view);
         }
@@ -228,8 +232,8 @@ class TestErrorBoxX11 : public QObject
 private Q_SLOTS:
     void badNumberShowsARealBox();
     void boxEndsADragOnThePicture();
-    void longTextStaysReadable_data();
-    void longTextStaysReadable();
+    void messageStaysReadable_data();
+    void messageStaysReadable();
 };
 
 void TestErrorBoxX11::badNumberShowsARealBox()
@@ -280,40 +284,49 @@ void TestErrorBoxX11::boxEndsADragOnThePicture()
         (QStringList { QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("-1"), QStringLiteral("-1") }));
 }
 
-void TestErrorBoxX11::longTextStaysReadable_data()
+void TestErrorBoxX11::messageStaysReadable_data()
 {
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("kept"); // what the field holds after the paste
+    // Whether the message stands in the scrolling view, for want of room in
+    // the box's own label.
+    QTest::addColumn<bool>("inView");
     // Whether the message is too tall for the box on this screen (1280 × 1024),
     // so that the view shows part of it and scrolls.
     QTest::addColumn<bool>("scrolls");
 
+    // A message that fits looks like any message box: the box's own label.
+    QTest::newRow("a short message, in the box's own label")
+        << QStringLiteral("q") << QStringLiteral("q") << false << false;
+
     // The field holds at most 32,767 characters; a longer paste is cut there.
     const QString digits(40000, u'7');
-    QTest::newRow("longest text the field accepts, one unbroken word") << digits << digits.left(32767) << true;
+    QTest::newRow("longest text the field accepts, one unbroken word") << digits << digits.left(32767) << true << true;
     QString hostile;
     for (int i = 0; hostile.size() < 32767; ++i)
         hostile += (i % 7 == 0 ? QStringLiteral("   ") : QStringLiteral("-$0x\u0661\uFF19\t+"));
     hostile.truncate(32767);
-    QTest::newRow("longest text of blanks, signs, prefixes and other scripts") << hostile << hostile << true;
+    QTest::newRow("longest text of blanks, signs, prefixes and other scripts") << hostile << hostile << true << true;
     const QString word(400, u'x');
-    QTest::newRow("one word wider than the box") << word << word << false;
+    QTest::newRow("one word wider than the box") << word << word << true << false;
     // About 30 lines, 430 of the 512 pixels the box may give it: an error in
     // each line's height would add up to a hidden last line or a needless
     // scroll bar here.
     const QString tall(2000, u'x');
-    QTest::newRow("one word wrapped to most of the box's height") << tall << tall << false;
+    QTest::newRow("one word wrapped to most of the box's height") << tall << tall << true << false;
 }
 
 // However long the rejected text, the box shows the whole message, stays on
-// the screen with its OK button, and the program goes on afterwards. The
-// message stands in a scrolling view that the user can read to its last line
-// but not edit, with a name a screen reader speaks; it scrolls only when the
-// message is taller than the box may be.
-void TestErrorBoxX11::longTextStaysReadable()
+// the screen with its OK button, and the program goes on afterwards. A
+// message that fits stands in the box's own label; a longer one stands in a
+// scrolling view that the user can read to its last line but not edit, with a
+// name a screen reader speaks; it scrolls only when the message is taller
+// than the box may be.
+void TestErrorBoxX11::messageStaysReadable()
 {
     QFETCH(QString, pasted);
     QFETCH(QString, kept);
+    QFETCH(bool, inView);
     QFETCH(bool, scrolls);
 
     TForm1 form;
@@ -333,16 +346,19 @@ void TestErrorBoxX11::longTextStaysReadable()
     QVERIFY(closer.box.okOnScreen);
     QVERIFY(!QApplication::activeModalWidget()); // the OK button closed it
 
-    QVERIFY(closer.box.inView);
-    QVERIFY(closer.box.viewInPlace);
-    QCOMPARE(closer.box.viewScrolls, scrolls);
-    QCOMPARE(closer.box.lastLineAtOpen, !scrolls);
-    QVERIFY(closer.box.lastLineScrolledTo);
-    const QString typedOver = firstDifference(closer.box.viewAfterTyping, message);
-    QVERIFY2(typedOver.isEmpty(), qPrintable(QStringLiteral("typing into the view changed it: ") + typedOver));
-    QCOMPARE(closer.box.readerName, QStringLiteral("Message"));
-    QVERIFY(closer.box.readerHearsReadOnly);
-    QVERIFY(closer.box.readerReachesIt);
+    QCOMPARE(closer.box.inView, inView);
+    QCOMPARE(closer.box.inLabel, !inView);
+    if (inView) {
+        QVERIFY(closer.box.viewInPlace);
+        QCOMPARE(closer.box.viewScrolls, scrolls);
+        QCOMPARE(closer.box.lastLineAtOpen, !scrolls);
+        QVERIFY(closer.box.lastLineScrolledTo);
+        const QString typedOver = firstDifference(closer.box.viewAfterTyping, message);
+        QVERIFY2(typedOver.isEmpty(), qPrintable(QStringLiteral("typing into the view changed it: ") + typedOver));
+        QCOMPARE(closer.box.readerName, QStringLiteral("Message"));
+        QVERIFY(closer.box.readerHearsReadOnly);
+        QVERIFY(closer.box.readerReachesIt);
+    }
 
     // Responsive: a move over the picture is probed at once.
     QTest::mouseMove(form.windowHandle(), PictureOrigin + QPoint(62, 101));

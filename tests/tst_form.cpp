@@ -258,6 +258,9 @@ void TestForm::writeField()
     QFETCH(int, changes);
 
     QLineEdit field(before);
+    // As if the user had typed the text: the program's write, when it
+    // changes the text, leaves the field holding no typing of the user's.
+    field.setModified(true);
     bool writing = false;
     QStringList seen; // what each change saw, and whether the write was still under way
     connect(&field, &QLineEdit::textChanged, &field,
@@ -269,6 +272,7 @@ void TestForm::writeField()
 
     QCOMPARE(changed, changes == 1);
     QCOMPARE(field.text(), written);
+    QCOMPARE(field.isModified(), changes == 0);
     QStringList expected;
     if (changes == 1)
         expected << QStringLiteral("inside:") + written;

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void arrowKeysMoveTheProbe_data();
     void arrowKeysMoveTheProbe();
     void keysOffThePictureMoveTheCaret();
+    void arrowKeysLeaveATypedField_data();
+    void arrowKeysLeaveATypedField();
     void magnifierShowsThePixels_data();
     void magnifierShowsThePixels();
     void magnifierFollowsPointerAndKeys();
@@ -416,6 +418,78 @@ void TestNudgeMagnifier::keysOffThePictureMoveTheCaret()
     Window::key(QStringLiteral("Left"));
     QVERIFY(waitForFields({ 149, 50 }));
     QCOMPARE(mAtspi.caretOffset(x), 3);
+}
+
+void TestNudgeMagnifier::arrowKeysLeaveATypedField_data()
+{
+    QTest::addColumn<QString>("field"); // as a screen reader names it
+    QTest::addColumn<QString>("tab"); // the key that reaches it from the Y field
+    QTest::addColumn<QString>("typed"); // the digits typed into it, over its whole text
+    // Where the probe moves before Left: the program writes the field anew.
+    QTest::addColumn<QPoint>("probedAfterTyping");
+
+    const QPoint none(-1, -1);
+    QTest::newRow("typed into the colour number: Left moves the caret")
+        << QStringLiteral("Colour number") << QStringLiteral("Tab") << QStringLiteral("42") << none;
+    QTest::newRow("typed into X: Left moves the caret")
+        << QStringLiteral("X") << QStringLiteral("shift+Tab") << QStringLiteral("57") << none;
+    QTest::newRow("the colour number reached, not typed into: Left moves the probe")
+        << QStringLiteral("Colour number") << QStringLiteral("Tab") << QString() << none;
+    QTest::newRow("X reached, not typed into: Left moves the probe")
+        << QStringLiteral("X") << QStringLiteral("shift+Tab") << QString() << none;
+    QTest::newRow("typed into the colour number, then probed anew: Left moves the probe")
+        << QStringLiteral("Colour number") << QStringLiteral("Tab") << QStringLiteral("42") << QPoint(133, 150);
+}
+
+// The arrow keys with the pointer resting over the picture and the keyboard
+// in a field: while the field holds digits the user typed, Left is the
+// field's (the caret moves one place back, the text stays, the probe stays);
+// once the program has written the field again, or when nothing was typed,
+// Left moves the probe as ever.
+void TestNudgeMagnifier::arrowKeysLeaveATypedField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, tab);
+    QFETCH(QString, typed);
+    QFETCH(QPoint, probedAfterTyping);
+
+    QPoint start(120, 160);
+    QVERIFY(pointAt(start));
+    const QPoint placed = pointerOnScreen();
+    // Tab and Shift+Tab select the whole text of the field they reach.
+    QVERIFY(mAtspi.grabFocus(mFields.value(QStringLiteral("Y"))));
+    Window::key(tab);
+    const AtspiClient::Object typedInto = mFields.value(field);
+    if (!typed.isEmpty()) {
+        Window::type(typed);
+        QVERIFY2(RealProgram::waitFor([&] { return mAtspi.text(typedInto) == typed; }, 200),
+            qPrintable(QStringLiteral("the field reads \"%1\" after typing; screenshot kept in %2")
+                           .arg(mAtspi.text(typedInto), Window::keepScreenshot(QStringLiteral("typed")))));
+    }
+    if (probedAfterTyping != QPoint(-1, -1)) {
+        start = probedAfterTyping;
+        QVERIFY(pointAt(start));
+    }
+
+    Window::key(QStringLiteral("Left"));
+    if (typed.isEmpty() || probedAfterTyping != QPoint(-1, -1)) {
+        QVERIFY(waitForFields(start - QPoint(1, 0)));
+        return;
+    }
+    QVERIFY2(RealProgram::waitFor([&] { return mAtspi.caretOffset(typedInto) == typed.size() - 1; }, 200),
+        qPrintable(QStringLiteral("the caret stands at %1 in \"%2\"")
+                       .arg(mAtspi.caretOffset(typedInto))
+                       .arg(mAtspi.text(typedInto))));
+    // A digit typed now lands before the last one: the text was kept.
+    Window::type(QStringLiteral("0"));
+    const QString mended = typed.left(typed.size() - 1) + u'0' + typed.right(1);
+    QVERIFY(RealProgram::waitFor([&] { return mAtspi.text(typedInto) == mended; }, 200));
+    // The probe stayed: the other point field still shows where the pointer
+    // rests, and so does the pointer.
+    const QString x = field == u"X" ? mended : QString::number(start.x());
+    QCOMPARE(mAtspi.text(mFields.value(QStringLiteral("X"))), x);
+    QCOMPARE(mAtspi.text(mFields.value(QStringLiteral("Y"))), QString::number(start.y()));
+    QCOMPARE(pointerOnScreen(), placed);
 }
 
 QString TestNudgeMagnifier::viewFault(const View &view, QPoint pixel) const

@@ -6,13 +6,11 @@
 #include "widgets/picturebox.h"
 #include "widgets/pointercapture.h"
 
-#include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
+#include <QKeySequence>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWheelEvent>
-#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -37,17 +35,15 @@ QRgb outlineFor(QRgb pixel)
 
 } // namespace
 
-Magnifier::Magnifier(SourcePicture *picture, QWindow *window)
+Magnifier::Magnifier(SourcePicture *picture)
     : QWidget(picture)
     , mPicture(picture)
-    , mWindow(window)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Magnifier"));
     hide();
-    window->installEventFilter(this);
 }
 
 int Magnifier::cellsAcross(int cell)
@@ -67,48 +63,38 @@ QRect Magnifier::placeFor(int cell, QPoint pixel, QSize pictureSize)
     return { left, (pictureSize.height() - side) / 2, side, side };
 }
 
-QPoint Magnifier::pixelAt(QPointF windowPosition) const
+void Magnifier::followPointer(const PicturePointerState &state)
 {
-    const DeviceGrid grid(mPicture->devicePixelRatio());
-    const qreal windowRatio = mWindow->devicePixelRatio();
-    const QPoint origin = mPicture->mapTo(mPicture->window(), QPoint(0, 0));
-    return { PicturePointer::picturePixelAt(windowPosition.x(), windowRatio, grid, origin.x()),
-        PicturePointer::picturePixelAt(windowPosition.y(), windowRatio, grid, origin.y()) };
+    // No button is held while the view is open (a press closes it, and the
+    // wheel opens it only with none held): one held now was just pressed.
+    if (!state.over || state.buttons != Qt::NoButton)
+        closeView();
 }
 
-bool Magnifier::eventFilter(QObject *watched, QEvent *event)
+void Magnifier::cutShort()
 {
-    if (watched != mWindow || !mPicture)
-        return false;
-    switch (event->type()) {
-    case QEvent::Wheel: {
-        const auto *wheel = static_cast<QWheelEvent *>(event);
-        const QPoint pixel = pixelAt(wheel->position());
-        if (!mPicture->rect().contains(pixel) || wheel->buttons() != Qt::NoButton)
-            break;
-        mWheel += wheel->angleDelta().y();
-        const int steps = mWheel / Notch;
-        mWheel -= steps * Notch;
-        if (steps != 0)
-            zoom(steps, pixel);
-        break;
+    closeView();
+}
+
+void Magnifier::turnWheel(const PicturePointerState &state, int eighths)
+{
+    if (!state.over || state.buttons != Qt::NoButton)
+        return;
+    mWheel += eighths;
+    const int steps = mWheel / Notch;
+    mWheel -= steps * Notch;
+    if (steps != 0)
+        zoom(steps, state.pixel);
+}
+
+void Magnifier::offerKey(QKeyEvent *key)
+{
+    // Escape is taken only to close the view; otherwise it is the focused
+    // control's, as before.
+    if (isVisible() && key->matches(QKeySequence::Cancel)) {
+        closeView();
+        key->accept();
     }
-    case QEvent::MouseMove:
-        if (isVisible() && !mPicture->rect().contains(pixelAt(static_cast<QMouseEvent *>(event)->position())))
-            close();
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Leave:
-    case QEvent::FocusOut:
-    case QEvent::WindowBlocked: close(); break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            close();
-        break;
-    default: break;
-    }
-    return false;
 }
 
 void Magnifier::zoom(int steps, QPoint pixel)
@@ -120,7 +106,7 @@ void Magnifier::zoom(int steps, QPoint pixel)
             at = static_cast<int>(i);
     at = std::clamp(at + steps, -1, static_cast<int>(CellSizes.size()) - 1);
     if (at < 0) {
-        close();
+        closeView();
         return;
     }
     mCell = CellSizes[static_cast<std::size_t>(at)];
@@ -133,7 +119,7 @@ void Magnifier::follow(int X, int Y)
         return;
     const QPoint pixel(X, Y);
     if (!mPicture->rect().contains(pixel)) {
-        close();
+        closeView();
         return;
     }
     showAround(pixel);
@@ -174,7 +160,7 @@ void Magnifier::showAround(QPoint pixel)
     show();
 }
 
-void Magnifier::close()
+void Magnifier::closeView()
 {
     mCell = 0;
     mWheel = 0;
@@ -183,6 +169,23 @@ void Magnifier::close()
     hide();
     // At once: the copy sweep that may follow keeps the event loop busy.
     mPicture->repaint(geometry());
+}
+
+void Magnifier::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The window minimised or covered is not the view closed.
+    if (event->spontaneous())
+        return;
+    // Hidden by QWidget's own close() or hide() as much as by closeView():
+    // the next wheel turn opens it at the first size.
+    mCell = 0;
+    mWheel = 0;
+    // Hidden along with the window, not itself: it hides itself too, so that
+    // it stays closed when the window shows again. (That hide comes back
+    // here once, and ends here.)
+    if (!isHidden())
+        hide();
 }
 
 void Magnifier::paintEvent(QPaintEvent *event)

@@ -8,8 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class QWindow;
+class QKeyEvent;
 class SourcePicture;
+struct PicturePointerState;
 
 // A magnified view of the picture pixels around the probed one, opened by the
 // mouse wheel over the picture. Each picture pixel is a square cell of 8
@@ -22,11 +23,14 @@ class SourcePicture;
 // anything beside the picture. Cells past the picture's edge are grey.
 //
 // It lets every pointer event through to what lies under it, and never takes
-// the pointer: the picture's pointer rules (pointercapture.h) read the
-// window's raw events, which it only watches. It follows the probe, and
+// the pointer: the picture's reader (PicturePointer in pointercapture.h)
+// reads the window's raw events and tells it where the pointer is, the wheel
+// and the keys (its stateChanged, interrupted, wheelTurned and keyPressed go
+// to followPointer, cutShort, turnWheel and offerKey). It follows the probe, and
 // closes when the pointer leaves the picture, on any press of a button, on
-// Escape, when the window loses the keyboard or is blocked by a modal box,
-// and when close() is called (the copy sweep starting).
+// Escape (which then goes no further), when the window loses the keyboard or
+// is blocked by a modal box, and when closeView() is called (the copy sweep
+// starting). However it is hidden, it opens again at the first size.
 //
 // It is drawn on the device grid (DrawOnDeviceGrid in picturebox.h), so at
 // any scale every cell and the outline are whole runs of device pixels.
@@ -34,9 +38,8 @@ class Magnifier : public QWidget
 {
     Q_OBJECT
 public:
-    // Lays itself over `picture`, a child of it, and watches `window`, the
-    // native window of the widget tree that holds the picture.
-    Magnifier(SourcePicture *picture, QWindow *window);
+    // Lays itself over `picture`, a child of it.
+    explicit Magnifier(SourcePicture *picture);
 
     // The logical size of a cell: 0 while closed, else 8, 16 or 32.
     int cellSize() const { return mCell; }
@@ -49,19 +52,24 @@ public:
     // The probe ran at picture pixel (X, Y).
     void follow(int X, int Y);
     // Closes the view, repainting the picture under it at once.
-    void close();
+    void closeView();
+
+    // What the window's pointer and keyboard do (PicturePointer).
+    void followPointer(const PicturePointerState &state);
+    void cutShort();
+    void turnWheel(const PicturePointerState &state, int eighths);
+    // Takes Escape, when it closes the view.
+    void offerKey(QKeyEvent *key);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void zoom(int steps, QPoint pixel);
     void showAround(QPoint pixel);
-    QPoint pixelAt(QPointF windowPosition) const;
 
     QPointer<SourcePicture> mPicture;
-    QPointer<QWindow> mWindow;
     int mCell = 0;
     // Wheel turns of less than a notch (fine-grained wheels, touch pads), in
     // eighths of a degree, until they make a whole notch.

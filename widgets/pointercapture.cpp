@@ -5,7 +5,9 @@
 
 #include "widgets/picturebox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -96,16 +98,43 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease: break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        read(mouse->position(), mouse->buttons());
+        Q_EMIT stateChanged(mState);
+        handOn(*mouse);
+        return false;
+    }
+    case QEvent::Wheel: {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        read(wheel->position(), wheel->buttons());
+        Q_EMIT stateChanged(mState);
+        Q_EMIT wheelTurned(mState, wheel->angleDelta().y());
+        return false;
+    }
+    // The pointer left, or a modal box took it and may let it go elsewhere.
+    // (The keyboard going to another window leaves the pointer where it is.)
+    case QEvent::Leave:
+        mState.over = false;
+        Q_EMIT stateChanged(mState);
+        return false;
     case QEvent::WindowBlocked:
+        mState.over = false;
+        Q_EMIT stateChanged(mState);
+        [[fallthrough]];
     case QEvent::FocusOut:
+        Q_EMIT interrupted();
         if (mCapture.cancel())
             Q_EMIT released(-1, -1);
         return false;
+    case QEvent::KeyPress: return handleKey(static_cast<QKeyEvent *>(event));
     default: return false;
     }
+}
 
-    const auto *mouse = static_cast<QMouseEvent *>(event);
+void PicturePointer::read(QPointF position, Qt::MouseButtons buttons)
+{
     // The pixel under the pointer, read on the device grid that the picture
     // is drawn on (picturebox.h), so that at a fractional scale it is the
     // pixel drawn where the pointer is, not a neighbour. The window's
@@ -113,29 +142,44 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
     const DeviceGrid grid(mPicture->devicePixelRatio());
     const qreal windowRatio = mWindow->devicePixelRatio();
     const QPoint origin = mPicture->mapTo(mPicture->window(), QPoint(0, 0));
-    const QPoint pixel(picturePixelAt(mouse->position().x(), windowRatio, grid, origin.x()),
-        picturePixelAt(mouse->position().y(), windowRatio, grid, origin.y()));
-    const bool over = mPicture->isVisible() && mPicture->rect().contains(pixel);
-    const int X = toHandlerCoordinate(pixel.x());
-    const int Y = toHandlerCoordinate(pixel.y());
+    mState.pixel = QPoint(picturePixelAt(position.x(), windowRatio, grid, origin.x()),
+        picturePixelAt(position.y(), windowRatio, grid, origin.y()));
+    mState.over = mPicture->isVisible() && mPicture->rect().contains(mState.pixel);
+    mState.buttons = buttons;
+}
 
-    switch (event->type()) {
+bool PicturePointer::handleKey(QKeyEvent *key)
+{
+    // Offered unaccepted: a slot takes the key by accepting it. Qt's own
+    // delivery to the focused control then gets the event as it came.
+    const bool cameAccepted = key->isAccepted();
+    key->ignore();
+    Q_EMIT keyPressed(key);
+    const bool taken = key->isAccepted();
+    key->setAccepted(cameAccepted);
+    return taken;
+}
+
+void PicturePointer::handOn(const QMouseEvent &mouse)
+{
+    const int X = toHandlerCoordinate(mState.pixel.x());
+    const int Y = toHandlerCoordinate(mState.pixel.y());
+    switch (mouse.type()) {
     case QEvent::MouseMove:
-        if (mCapture.move(over))
+        if (mCapture.move(mState.over))
             Q_EMIT moved(X, Y);
         break;
     case QEvent::MouseButtonPress:
         // The second press of a double click arrives here as a press too;
         // Qt's extra MouseButtonDblClick that follows it is not a press of
-        // its own, so it is not watched at all.
-        if (mCapture.press(buttonOf(mouse->button()), over))
+        // its own, so it reaches no handler.
+        if (mCapture.press(buttonOf(mouse.button()), mState.over))
             Q_EMIT pressed(X, Y);
         break;
     case QEvent::MouseButtonRelease:
-        if (mCapture.release(buttonOf(mouse->button()), over))
+        if (mCapture.release(buttonOf(mouse.button()), mState.over))
             Q_EMIT released(X, Y);
         break;
     default: break;
     }
-    return false;
 }

@@ -6,9 +6,9 @@
 #include "widgets/picturebox.h"
 #include "widgets/pointercapture.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,7 +22,6 @@ PointerNudge::PointerNudge(QWidget *picture, QWindow *window, QObject *parent)
     , mPicture(picture)
     , mWindow(window)
 {
-    window->installEventFilter(this);
 }
 
 QPoint PointerNudge::target(QPoint from, QPoint direction, int step, QSize size)
@@ -31,46 +30,43 @@ QPoint PointerNudge::target(QPoint from, QPoint direction, int step, QSize size)
     return { std::clamp(to.x(), 0, size.width() - 1), std::clamp(to.y(), 0, size.height() - 1) };
 }
 
-bool PointerNudge::eventFilter(QObject *watched, QEvent *event)
+void PointerNudge::followPointer(const PicturePointerState &state)
 {
-    if (watched != mWindow || !mPicture)
-        return false;
+    mPixel = state.pixel;
+    mResting = state.over && state.buttons == Qt::NoButton;
+}
 
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease: {
-        // The pixel under the pointer, read as the picture's pointer rules
-        // read it (pointercapture.h).
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const DeviceGrid grid(mPicture->devicePixelRatio());
-        const qreal windowRatio = mWindow->devicePixelRatio();
-        const QPoint origin = mPicture->mapTo(mPicture->window(), QPoint(0, 0));
-        mPixel = QPoint(PicturePointer::picturePixelAt(mouse->position().x(), windowRatio, grid, origin.x()),
-            PicturePointer::picturePixelAt(mouse->position().y(), windowRatio, grid, origin.y()));
-        mResting = mouse->buttons() == Qt::NoButton && mPicture->isVisible() && mPicture->rect().contains(mPixel);
-        return false;
-    }
-    // The pointer left, or a modal box took it and may let it go elsewhere.
-    // (The keyboard going to another window leaves the pointer where it is.)
-    case QEvent::Leave:
-    case QEvent::WindowBlocked: mResting = false; return false;
-    case QEvent::KeyPress: break;
-    default: return false;
-    }
+namespace {
 
-    const auto *key = static_cast<QKeyEvent *>(event);
+// Whether the focused control is a field holding text that the user typed
+// (or pasted, or cut) since the program last wrote it: the program writes
+// with setText(), which leaves a field unmodified.
+bool typingInFocusedField()
+{
+    const auto *field = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
+    return field && field->isModified();
+}
+
+} // namespace
+
+void PointerNudge::offerKey(QKeyEvent *key)
+{
+    if (!mPicture)
+        return;
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
-        return false;
+        return;
     const int step = modifiers == Qt::ShiftModifier ? 10 : 1;
+    QPoint direction;
     switch (key->key()) {
-    case Qt::Key_Left: return nudge({ -1, 0 }, step);
-    case Qt::Key_Right: return nudge({ 1, 0 }, step);
-    case Qt::Key_Up: return nudge({ 0, -1 }, step);
-    case Qt::Key_Down: return nudge({ 0, 1 }, step);
-    default: return false;
+    case Qt::Key_Left: direction = { -1, 0 }; break;
+    case Qt::Key_Right: direction = { 1, 0 }; break;
+    case Qt::Key_Up: direction = { 0, -1 }; break;
+    case Qt::Key_Down: direction = { 0, 1 }; break;
+    default: return;
     }
+    if (!typingInFocusedField() && nudge(direction, step))
+        key->accept();
 }
 
 bool PointerNudge::nudge(QPoint direction, int step)

@@ -7,8 +7,10 @@
 #include <QPoint>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 class QWindow;
+struct PicturePointerState;
 
 // Moves the pointer one picture pixel with the arrow keys (ten with Shift),
 // while it rests over the picture with no button held, clamped to the
@@ -22,13 +24,27 @@ class QWindow;
 // hand to the probe like any other. Where a program cannot move the pointer
 // (Wayland), `probed` asks for the probe at the new pixel instead, and the
 // pointer stays where it is until it next moves.
+//
+// The arrows stay the focused field's while it holds text the user typed
+// since the program last wrote it (the program's writes, WriteField in
+// fields.h, leave a field unmodified): there they move the caret.
+//
+// It follows the window's pointer as the picture's reader (pointercapture.h)
+// tells it: that reader's stateChanged() goes to followPointer(), its
+// keyPressed() to offerKey().
 class PointerNudge : public QObject
 {
     Q_OBJECT
 public:
-    // Watches the key and pointer events of `window`, the native window of
-    // the widget tree that holds `picture`.
+    // Nudges over `picture`, shown in `window`, the native window of the
+    // widget tree that holds it.
     PointerNudge(QWidget *picture, QWindow *window, QObject *parent = nullptr);
+
+    // Where the pointer now is.
+    void followPointer(const PicturePointerState &state);
+    // A key pressed in the window: an arrow that nudges is accepted, and goes
+    // no further.
+    void offerKey(QKeyEvent *key);
 
     // The picture pixel a key moves to from `from`: `step` pixels along
     // (dx, dy), kept inside a picture of `size`.
@@ -39,17 +55,16 @@ Q_SIGNALS:
     // moved there.
     void probed(int X, int Y);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     bool nudge(QPoint direction, int step);
+    // Moves the X11 pointer onto `pixel`; false where it cannot.
     bool movePointer(QPoint pixel) const;
 
     QPointer<QWidget> mPicture;
     QPointer<QWindow> mWindow;
-    // The picture pixel under the pointer, while it is over the picture with
-    // no button held.
+    // Whether the pointer rests over the picture with no button held, and the
+    // picture pixel under it (or where the latest key moved it, until the
+    // pointer's own move comes back).
     bool mResting = false;
     QPoint mPixel;
 };

@@ -1,0 +1,260 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
+// The helpers beside the picture's handlers, on the real form: the one
+// reading of where the pointer is, which they follow; the magnifier's close,
+// which leaves no zoom behind however the view is hidden; and Escape, which
+// the magnifier takes only to close its view.
+//
+// Pointer and keys are sent to the form's native window as the platform
+// sends them; the wheel is sent to that window as a wheel event (Qt Test has
+// no wheel of its own). Where the magnifier stands and what it shows is
+// checked on a real screen by tst_nudgemagnifier; here only whether it is
+// open and at which cell size.
+
+#include "shownform.h"
+
+#include "widgets/magnifier.h"
+
+#include <QWheelEvent>
+
+namespace {
+
+// One wheel notch, in eighths of a degree.
+constexpr int Notch = 120;
+
+// A readable account of where the pointer is, to compare with a literal.
+QString describe(const PicturePointerState &state)
+{
+    QStringList buttons;
+    if (state.buttons.testFlag(Qt::LeftButton))
+        buttons << QStringLiteral("left");
+    if (state.buttons.testFlag(Qt::RightButton))
+        buttons << QStringLiteral("right");
+    if (state.buttons.testFlag(Qt::MiddleButton))
+        buttons << QStringLiteral("middle");
+    return QStringLiteral("%1 (%2, %3) %4")
+        .arg(state.over ? QStringLiteral("over") : QStringLiteral("off"))
+        .arg(state.pixel.x())
+        .arg(state.pixel.y())
+        .arg(buttons.isEmpty() ? QStringLiteral("none") : buttons.join(u'+'));
+}
+
+// Records the key presses of one kind that reach a control.
+class KeySeen : public QObject
+{
+public:
+    KeySeen(QWidget *control, int key)
+        : mKey(key)
+    {
+        control->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == mKey)
+            ++count;
+        return false;
+    }
+
+private:
+    int mKey;
+};
+
+} // namespace
+
+class TestPictureHelpers : public ShownFormTest
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pointerStateAfterEachEvent_data();
+    void pointerStateAfterEachEvent();
+    void viewClosedBeforeTheHandlersRun_data();
+    void viewClosedBeforeTheHandlersRun();
+    void closingLeavesNoZoom_data();
+    void closingLeavesNoZoom();
+    void escapeGoesOnUnlessItClosedTheView_data();
+    void escapeGoesOnUnlessItClosedTheView();
+
+private:
+    Magnifier *magnifier() const { return shown->form->findChild<Magnifier *>(); }
+    // The wheel turned by `notches` with the pointer over picture pixel `pixel`.
+    void wheel(QPoint pixel, int notches) const;
+    // The pointer over picture pixel `pixel`, the view opened there at 16.
+    bool openViewAt(QPoint pixel) const;
+};
+
+void TestPictureHelpers::wheel(QPoint pixel, int notches) const
+{
+    const QPointF at = PictureOrigin + pixel;
+    QWheelEvent turn(at, shown->window()->mapToGlobal(at), QPoint(), QPoint(0, notches * Notch), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(shown->window(), &turn);
+}
+
+bool TestPictureHelpers::openViewAt(QPoint pixel) const
+{
+    shown->moveTo(pixel);
+    wheel(pixel, 2);
+    return magnifier()->isVisible() && magnifier()->cellSize() == 16;
+}
+
+void TestPictureHelpers::pointerStateAfterEachEvent_data()
+{
+    // A script of events at picture pixels: "m x y" (move), "Lp/Lr/Rp/Rr x y"
+    // (left or right press or release) or "leave" (the pointer leaves the
+    // window); and where the pointer is said to be after each.
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QStringList>("states");
+
+    QTest::newRow("moves over the picture and off it")
+        << QStringList { QStringLiteral("m 10 20"), QStringLiteral("m 447 225"), QStringLiteral("m 448 225"),
+               QStringLiteral("m 447 226") }
+        << QStringList { QStringLiteral("over (10, 20) none"), QStringLiteral("over (447, 225) none"),
+               QStringLiteral("off (448, 225) none"), QStringLiteral("off (447, 226) none") };
+    QTest::newRow("a left drag out of the picture, above and left of it")
+        << QStringList { QStringLiteral("m 30 40"), QStringLiteral("Lp 30 40"), QStringLiteral("m -5 300"),
+               QStringLiteral("Lr -5 300") }
+        << QStringList { QStringLiteral("over (30, 40) none"), QStringLiteral("over (30, 40) left"),
+               QStringLiteral("off (-5, 300) left"), QStringLiteral("off (-5, 300) none") };
+    QTest::newRow("a right press held over the picture")
+        << QStringList { QStringLiteral("Rp 100 50"), QStringLiteral("m 101 50"), QStringLiteral("Rr 101 50") }
+        << QStringList { QStringLiteral("over (100, 50) right"), QStringLiteral("over (101, 50) right"),
+               QStringLiteral("over (101, 50) none") };
+    // The pixel is kept: it is where the pointer was last seen.
+    QTest::newRow("leaving the window") << QStringList { QStringLiteral("m 200 100"), QStringLiteral("leave") }
+                                        << QStringList { QStringLiteral("over (200, 100) none"),
+                                               QStringLiteral("off (200, 100) none") };
+}
+
+void TestPictureHelpers::pointerStateAfterEachEvent()
+{
+    QFETCH(QStringList, script);
+    QFETCH(QStringList, states);
+
+    QStringList told;
+    connect(shown->pointer(), &PicturePointer::stateChanged, shown->form.get(),
+        [&told](const PicturePointerState &state) { told << describe(state); });
+    QStringList after;
+    for (const QString &step : std::as_const(script)) {
+        const QStringList words = step.split(u' ');
+        const QPoint at = words.size() == 3 ? QPoint(words.at(1).toInt(), words.at(2).toInt()) : QPoint();
+        const QString what = words.constFirst();
+        told.clear();
+        if (what == u"m")
+            shown->moveTo(at);
+        else if (what == u"Lp" || what == u"Rp")
+            shown->press(at, what == u"Lp" ? Qt::LeftButton : Qt::RightButton);
+        else if (what == u"Lr" || what == u"Rr")
+            shown->release(at, what == u"Lr" ? Qt::LeftButton : Qt::RightButton);
+        else if (what == u"leave") {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(shown->window(), &leave);
+        } else
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        QVERIFY2(!told.isEmpty(), qPrintable(step + QStringLiteral(": nothing said")));
+        // What the helpers were told last is what the reader holds.
+        QCOMPARE(told.constLast(), describe(shown->pointer()->state()));
+        after << told.constLast();
+    }
+    QCOMPARE(after, states);
+}
+
+void TestPictureHelpers::viewClosedBeforeTheHandlersRun_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left press") << Qt::LeftButton;
+    QTest::newRow("right press") << Qt::RightButton;
+    QTest::newRow("middle press") << Qt::MiddleButton;
+}
+
+// A press over the picture closes the view, and the press handler runs for
+// it: the view has gone by the time the handler runs.
+void TestPictureHelpers::viewClosedBeforeTheHandlersRun()
+{
+    QFETCH(Qt::MouseButton, button);
+    const QPoint pixel(120, 80);
+    QVERIFY(openViewAt(pixel));
+
+    QList<bool> openAtPress;
+    connect(shown->pointer(), &PicturePointer::pressed, shown->form.get(),
+        [&] { openAtPress << magnifier()->isVisible(); });
+    shown->press(pixel, button);
+    QCOMPARE(openAtPress, QList<bool> { false });
+    shown->release(pixel, button);
+}
+
+void TestPictureHelpers::closingLeavesNoZoom_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("its own close") << QStringLiteral("closeView");
+    // The view is a widget: QWidget's close() and hide() reach it too.
+    QTest::newRow("QWidget::close() through a QWidget pointer") << QStringLiteral("close");
+    QTest::newRow("QWidget::hide() through a QWidget pointer") << QStringLiteral("hide");
+    QTest::newRow("the window hidden and shown again") << QStringLiteral("window");
+}
+
+// However the view goes, it is closed (not merely out of sight), and the
+// next wheel notch opens it at the first size, 8, not at the size it had.
+void TestPictureHelpers::closingLeavesNoZoom()
+{
+    QFETCH(QString, how);
+    const QPoint pixel(150, 120);
+    QVERIFY(openViewAt(pixel));
+
+    QWidget *view = magnifier();
+    if (how == u"closeView") {
+        magnifier()->closeView();
+    } else if (how == u"close") {
+        view->close();
+    } else if (how == u"hide") {
+        view->hide();
+    } else {
+        shown->form->hide();
+        shown->form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown->form.get()));
+    }
+    QVERIFY(!view->isVisible());
+    QCOMPARE(magnifier()->cellSize(), 0);
+
+    shown->moveTo(pixel);
+    wheel(pixel, 1);
+    QVERIFY(view->isVisible());
+    QCOMPARE(magnifier()->cellSize(), 8);
+}
+
+void TestPictureHelpers::escapeGoesOnUnlessItClosedTheView_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("reachingTheField");
+    QTest::newRow("view open: Escape closes it and goes no further") << true << 0;
+    QTest::newRow("view closed: Escape goes on to the focused field") << false << 1;
+}
+
+void TestPictureHelpers::escapeGoesOnUnlessItClosedTheView()
+{
+    QFETCH(bool, open);
+    QFETCH(int, reachingTheField);
+    QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
+    const QPoint pixel(150, 120);
+    if (open)
+        QVERIFY(openViewAt(pixel));
+    else
+        shown->moveTo(pixel);
+    QLineEdit *field = shown->edit("Edit1");
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    const KeySeen escapes(field, Qt::Key_Escape);
+    QTest::keyClick(shown->window(), Qt::Key_Escape);
+    QCOMPARE(escapes.count, reachingTheField);
+    QVERIFY(!magnifier()->isVisible());
+    // A second Escape, with the view closed, is the field's.
+    QTest::keyClick(shown->window(), Qt::Key_Escape);
+    QCOMPARE(escapes.count, reachingTheField + 1);
+}
+
+QTEST_MAIN(TestPictureHelpers)
+#include "tst_picturehelpers.moc"
