@@ -37,6 +37,7 @@
 
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "pixels/colourname.h"
 #include "widgets/fields.h"
 
 #include <QApplication>
@@ -698,6 +699,20 @@ int firstFrame(int argc, char **argv)
     return app.exec();
 }
 
+// Naming a colour (pixels/colourname.h), as the caption's tooltip and
+// description, the copy menus and the magnifier's lines do when they are
+// shown, for colours strewn over the whole cube.
+void BM_ColourName(benchmark::State &state)
+{
+    // The named colours' CIELAB, worked out once, before the timing.
+    benchmark::DoNotOptimize(ColourName(0));
+    std::uint32_t colour = 0x123456;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ColourName(colour & 0xFFFFFF));
+        colour = colour * 1664525u + 1013904223u;
+    }
+}
+
 } // namespace
 
 // Argument 0: a trail of neighbouring pixels; 1: jumps across the picture.
@@ -715,6 +730,7 @@ BENCHMARK(BM_SweepPace)->Arg(3000)->Iterations(1)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_Memory)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FirstFrame)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheAfterPause)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ColourName)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
