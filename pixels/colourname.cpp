@@ -6,6 +6,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -149,9 +150,9 @@ cmsCIELab Namer::lab(QRgb rgb) const
 
 QString Namer::name(QRgb rgb) const
 {
-    for (const Reference &reference : mReferences)
-        if (reference.rgb == rgb)
-            return QString::fromLatin1(reference.name);
+    if (const auto named = std::ranges::find_if(mReferences, [rgb](const Reference &r) { return r.rgb == rgb; });
+        named != mReferences.end())
+        return QString::fromLatin1(named->name);
     if (mReferences.empty() || !mToXyz)
         return {};
 
