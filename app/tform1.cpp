@@ -10,6 +10,7 @@
 #include "handlers/copysweep.h"
 #include "handlers/pointmarking.h"
 #include "handlers/probe.h"
+#include "widgets/captionname.h"
 #include "widgets/colourcopy.h"
 #include "widgets/contextmenuonrelease.h"
 #include "widgets/emptypasteguard.h"
@@ -100,6 +101,8 @@ TForm1::TForm1(QWidget *parent)
     new EmptyPasteGuard(ui->Memo1);
     // Beyond the window's own behaviour: the caption's colour copied as text.
     new ColourCopy(ui->Label1, ui->Edit3, this, this);
+    // And said by name, in the caption's tooltip and to a screen reader.
+    new CaptionName(ui->Label1, this);
     FormCreate();
 
     // The first field in the tab order holds the focus, its text selected,

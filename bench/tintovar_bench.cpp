@@ -27,6 +27,8 @@
 //                           appended to the memo of an idle window
 //   BM_FirstFrame           a new process, from its start to its window's
 //                           first frame
+//   BM_ColourName           naming a colour (the caption's tooltip, the
+//                           menus, the magnifier), limit 20 µs
 //
 // With --whole-sweep, only BM_WholeSweep runs: a freshly started program's
 // whole first sweep with the real pause (about 17 minutes) at the scale of
@@ -36,6 +38,7 @@
 
 #include "app/startup.h"
 #include "app/tform1.h"
+#include "pixels/colourname.h"
 #include "widgets/fields.h"
 
 #include <QApplication>
@@ -543,6 +546,20 @@ void BM_FirstFrame(benchmark::State &state)
     state.counters["first_frame_ms_median"] = median(ms);
 }
 
+// Naming a colour (pixels/colourname.h), as the caption's tooltip and
+// description, the copy menus and the magnifier's lines do when they are
+// shown, for colours strewn over the whole cube.
+void BM_ColourName(benchmark::State &state)
+{
+    // The named colours' CIELAB, worked out once, before the timing.
+    benchmark::DoNotOptimize(ColourName(0));
+    std::uint32_t colour = 0x123456;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ColourName(colour & 0xFFFFFF));
+        colour = colour * 1664525u + 1013904223u;
+    }
+}
+
 } // namespace
 
 // Argument 0: a trail of neighbouring pixels; 1: jumps across the picture.
@@ -564,6 +581,7 @@ BENCHMARK(BM_FirstSweep)
 // The scale in tenths.
 BENCHMARK(BM_SweepMemory)->Arg(10)->Arg(20)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_FirstFrame)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColourName)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

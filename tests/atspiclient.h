@@ -23,7 +23,7 @@ class AtspiClient
 public:
     // Roles, numbered as AT-SPI numbers them (Qt's own role names differ
     // from the usual ones: an alert is an "alert message").
-    enum Role : uint { Alert = 2, Label = 29, PushButton = 43, Text = 61 };
+    enum Role : uint { Alert = 2, Label = 29, PushButton = 43, Text = 61, ToolTip = 64 };
 
     // One accessible object: the bus name of its program and its path.
     struct Object
@@ -96,6 +96,17 @@ public:
             = mBus.call(QDBusMessage::createMethodCall(object.service, object.path,
                             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
                     << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name"),
+                QDBus::Block, 5000);
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+    }
+
+    // What a screen reader says of an object besides its name.
+    QString description(const Object &object) const
+    {
+        const QDBusMessage reply
+            = mBus.call(QDBusMessage::createMethodCall(object.service, object.path,
+                            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
+                    << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Description"),
                 QDBus::Block, 5000);
         return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
     }

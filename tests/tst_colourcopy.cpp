@@ -6,22 +6,29 @@
 // each action of the colour field's and the caption's context menus, and
 // Ctrl+Shift+C with the focus in a field and in the copy log, and what the
 // clipboard then holds, read back by another program (xclip on X11, wl-paste
-// on Wayland).
+// on Wayland). And the caption's colour said by name: the menus' entry that
+// copies the name, the caption's tooltip and its accessible description, the
+// last two read as a screen reader reads them (AT-SPI).
 //
 // Three colours: a swatch of the picture, probed with the pointer; a system
 // colour, typed as a negative number; and the last colour after a text that
 // is not a number (the caption keeps its colour, and so does the copy). The
 // swatch's and the typed number's texts are literals. The system colour is
 // whatever the palette gives, so its expected texts are made from the
-// caption's colour as the screen shows it, by the formulas written out here.
+// caption's colour as the screen shows it, by the formulas written out here,
+// and its name by comparing it with every named colour (namedcolours.h).
 //
 // Every row copies a text other than the one the row before it left on the
 // clipboard, and checks that first, so a copy that does nothing cannot pass.
 //
 // Run through tests/with-xvfb (X11), or through tests/with-xvfb and
-// tests/with-weston (Wayland); the test itself always runs on the X server
-// (`-platform xcb`), the program on the platform that QT_QPA_PLATFORM names.
+// tests/with-weston (Wayland), in a D-Bus session with the accessibility bus
+// (dbus-run-session, tests/with-atspi); the test itself always runs on the X
+// server (`-platform xcb`), the program on the platform that QT_QPA_PLATFORM
+// names.
 
+#include "atspiclient.h"
+#include "namedcolours.h"
 #include "realprogram.h"
 
 #include <QHash>
@@ -33,11 +40,11 @@ using RealProgram::Window;
 namespace {
 
 enum class Colour { Swatch, SystemColour, NotANumber };
-// Where the copy is asked for. A menu's three actions are its last entries:
-// "#RRGGBB", "rgb(...)", "hsl(...)", so Up from no entry, pressed this many
-// times, reaches each.
+// Where the copy is asked for. A menu's four actions are its last entries:
+// the name, "#RRGGBB", "rgb(...)", "hsl(...)", so Up from no entry, pressed
+// this many times, reaches each.
 enum class Route { ColourFieldMenu, CaptionMenu, ShortcutInColourField, ShortcutInLog };
-enum Form { Hex = 3, Rgb = 2, Hsl = 1 };
+enum Form { Name = 4, Hex = 3, Rgb = 2, Hsl = 1 };
 
 // A swatch of the picture's colour table: 230, 115, 25 in the bitmap's bytes.
 constexpr QPoint SwatchPixel(35, 51);
@@ -90,6 +97,7 @@ QString hslText(QRgb c)
 QString expectedText(QRgb c, int form)
 {
     switch (form) {
+    case Name: return NamedColours::expectedName(c);
     case Hex: return hexText(c);
     case Rgb: return rgbText(c);
     default: return hslText(c);
@@ -118,6 +126,8 @@ private Q_SLOTS:
     void cleanup();
     void copies_data();
     void copies();
+    void captionSaysItsName_data();
+    void captionSaysItsName();
 
 private:
     static QString clipboard();
@@ -128,8 +138,12 @@ private:
     void openMenuAndChoose(QPoint at, int form);
     bool waitUntilActive() const;
     void clickToFocus(QPoint at) const;
+    QString toolTip() const;
 
     Window mWindow;
+    AtspiClient mAtspi;
+    AtspiClient::Object mProgram;
+    AtspiClient::Object mCaptionObject;
     std::optional<Colour> mColour;
     // Under Wayland, the title bar that Qt draws in the window while the
     // window is active (its title and buttons turn grey when it is not).
@@ -140,10 +154,27 @@ private:
 void TestColourCopy::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY(mWindow.start());
+    QProcessEnvironment extra;
+    // Qt 6.4 answers on the accessibility bus only when asked to be always on.
+    extra.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    QVERIFY(mWindow.start(extra));
     QVERIFY2(mWindow.find(), qPrintable(Window::keepScreenshot(QStringLiteral("no-window"))));
     // The swatch's colour, from the picture's own bytes.
     QCOMPARE(sourceRgb(SwatchPixel), SwatchRgb);
+
+    QVERIFY2(mAtspi.connect(), "no accessibility bus");
+    const auto program = mAtspi.application(mWindow.process().processId());
+    QVERIFY2(program, "the program never showed on the accessibility bus");
+    mProgram = *program;
+    // The bridge may answer before every object has its name.
+    QList<AtspiClient::Object> captions;
+    for (int attempt = 0; attempt < 200 && captions.size() != 1; ++attempt) {
+        captions = mAtspi.find(mProgram, AtspiClient::Label, QStringLiteral("Flag Color"));
+        if (captions.size() != 1)
+            QTest::qWait(100);
+    }
+    QVERIFY2(captions.size() == 1, "no one label named \"Flag Color\"");
+    mCaptionObject = captions.constFirst();
 
     // wl-paste, which has to hold the keyboard to read the clipboard under
     // weston, shows a surface of its own for a moment: the window is
@@ -370,10 +401,12 @@ void TestColourCopy::copies_data()
     const Copy copies[] = {
         { Route::ShortcutInLog, Hex, "Ctrl+Shift+C in the copy log" },
         { Route::ColourFieldMenu, Rgb, "colour field menu, rgb" },
+        { Route::ColourFieldMenu, Name, "colour field menu, name" },
         { Route::ShortcutInColourField, Hex, "Ctrl+Shift+C in the colour field" },
         { Route::ColourFieldMenu, Hsl, "colour field menu, hsl" },
         { Route::ColourFieldMenu, Hex, "colour field menu, hex" },
         { Route::CaptionMenu, Rgb, "caption menu, rgb" },
+        { Route::CaptionMenu, Name, "caption menu, name" },
         { Route::CaptionMenu, Hsl, "caption menu, hsl" },
         { Route::CaptionMenu, Hex, "caption menu, hex" },
     };
@@ -381,19 +414,28 @@ void TestColourCopy::copies_data()
     {
         Colour colour;
         const char *name;
-        const char *hex, *rgb, *hsl;
+        const char *hex, *rgb, *hsl, *colourName;
     };
+    // The swatch is 4.8 from chocolate, 8.1 from peru; 33023 3.9 from
+    // darkorange, 10.1 from sandybrown (CIEDE2000).
     const Case cases[] = {
-        { Colour::Swatch, "swatch", "#E67319", "rgb(230, 115, 25)", "hsl(26, 80%, 50%)" },
-        { Colour::SystemColour, "system colour -243", "", "", "" },
-        { Colour::NotANumber, "33023 then a letter", "#FF8000", "rgb(255, 128, 0)", "hsl(30, 100%, 50%)" },
+        { Colour::Swatch, "swatch", "#E67319", "rgb(230, 115, 25)", "hsl(26, 80%, 50%)", "near chocolate" },
+        { Colour::SystemColour, "system colour -243", "", "", "", "" },
+        { Colour::NotANumber, "33023 then a letter", "#FF8000", "rgb(255, 128, 0)", "hsl(30, 100%, 50%)",
+            "near darkorange" },
+    };
+    const auto textOf = [](const Case &c, int form) {
+        switch (form) {
+        case Name: return c.colourName;
+        case Hex: return c.hex;
+        case Rgb: return c.rgb;
+        default: return c.hsl;
+        }
     };
     for (const Case &c : cases)
         for (const Copy &copy : copies)
-            QTest::addRow("%s, %s", c.name, copy.name) << c.colour << copy.route << copy.form
-                                                       << QString::fromLatin1(copy.form == Hex ? c.hex
-                                                                  : copy.form == Rgb           ? c.rgb
-                                                                                               : c.hsl);
+            QTest::addRow("%s, %s", c.name, copy.name)
+                << c.colour << copy.route << copy.form << QString::fromLatin1(textOf(c, copy.form));
 }
 
 void TestColourCopy::copies()
@@ -440,6 +482,62 @@ void TestColourCopy::copies()
     QVERIFY2(arrived(100), qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(copied)));
     // Nothing the copy does changes the caption.
     QCOMPARE(captionColour(), std::optional<QRgb>(mCaption));
+}
+
+// What the program's tooltip says, read as a screen reader reads it: the
+// name of a window of the program's with the tooltip's role; empty while none
+// shows.
+QString TestColourCopy::toolTip() const
+{
+    for (const AtspiClient::Object &window : mAtspi.children(mProgram))
+        if (mAtspi.role(window) == AtspiClient::ToolTip)
+            return mAtspi.name(window);
+    return {};
+}
+
+void TestColourCopy::captionSaysItsName_data()
+{
+    QTest::addColumn<Colour>("colour");
+    // "#RRGGBB, name"; empty for the system colour, whose colour is the one
+    // the screen shows.
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("swatch") << Colour::Swatch << QStringLiteral("#E67319, near chocolate");
+    QTest::newRow("system colour -243") << Colour::SystemColour << QString();
+    QTest::newRow("33023 then a letter") << Colour::NotANumber << QStringLiteral("#FF8000, near darkorange");
+}
+
+void TestColourCopy::captionSaysItsName()
+{
+    QFETCH(Colour, colour);
+    QFETCH(QString, expected);
+
+    setColour(colour);
+    if (QTest::currentTestFailed())
+        return;
+    if (expected.isEmpty())
+        expected = hexText(mCaption) + QStringLiteral(", ") + NamedColours::expectedName(mCaption);
+
+    // The description, as a screen reader reads it with the caption.
+    QString said;
+    QVERIFY2(RealProgram::waitFor([&] { return (said = mAtspi.description(mCaptionObject)) == expected; }, 100),
+        qPrintable(QStringLiteral("the caption is described as \"%1\"").arg(said)));
+
+    // The tooltip, once the pointer rests on the caption of the active
+    // window; it goes as the pointer leaves.
+    QVERIFY2(toolTip().isEmpty(), "a tooltip shows before the pointer is on the caption");
+    clickToFocus(BackgroundPoint);
+    mWindow.moveTo(CaptionPoint);
+    QString shown;
+    QVERIFY2(RealProgram::waitFor([&] { return !(shown = toolTip()).isEmpty(); }, 200),
+        qPrintable(
+            QStringLiteral("no tooltip; screenshot kept in ") + Window::keepScreenshot(QStringLiteral("no-tip"))));
+    QCOMPARE(shown, expected);
+    mWindow.moveTo(BackgroundPoint);
+    Window::park();
+    QVERIFY2(RealProgram::waitFor([&] { return toolTip().isEmpty(); }, 200), "the tooltip stays");
+    // Nothing here changes the caption (once the screen no longer shows the
+    // tooltip, which may lie over its lower edge).
+    QVERIFY(waitForCaption(mCaption));
 }
 
 QTEST_MAIN(TestColourCopy)

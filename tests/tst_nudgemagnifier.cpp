@@ -20,7 +20,12 @@
 //   edge when the pointer is in the left half of the picture and from its left
 //   edge otherwise, centred from top to bottom; the probed pixel in the middle
 //   cell, outlined in that cell's outermost pixels; cells past the picture
-//   grey (0x808080).
+//   grey (0x808080);
+// - under the view, a black strip as wide as it and 28 logical pixels high
+//   names the probed pixel's colour in two lines, "#RRGGBB" and its name,
+//   white, in an 11-pixel Tahoma drawn without smoothing and fully hinted,
+//   their baselines 11 and 24 pixels below the strip's top, 3 in from its
+//   left.
 //
 // Run inside tests/with-xvfb (X11) or tests/with-xvfb and tests/with-weston
 // (Wayland), in a D-Bus session with the accessibility bus
@@ -32,6 +37,7 @@
 #include "realprogram.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QWidget>
 
 #include <cmath>
@@ -71,6 +77,25 @@ View viewFor(int notches, QPoint pixel)
     const int side = across * cell + 2;
     const int left = pixel.x() < PictureMiddle ? PictureSize.width() - 8 - side : 8;
     return { cell, across, QRect(PictureOrigin + QPoint(left, (PictureSize.height() - side) / 2), QSize(side, side)) };
+}
+
+// The strip under the magnifier as the rules above draw it, one pixel per
+// logical pixel.
+constexpr int NameLinesHeight = 28;
+QImage nameLines(int width, const QString &hex, const QString &name)
+{
+    QImage lines(width, NameLinesHeight, QImage::Format_RGB32);
+    lines.fill(QColor(Qt::black));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainter painter(&lines);
+    painter.setFont(font);
+    painter.setPen(QColor(Qt::white));
+    painter.drawText(QPoint(3, 11), hex);
+    painter.drawText(QPoint(3, 24), name);
+    return lines;
 }
 
 // Asks `read` every 50 ms, at most `attempts` times, until it answers a text.
@@ -116,6 +141,8 @@ private Q_SLOTS:
     void magnifierWheelsBackToClosed();
     void magnifierCloses_data();
     void magnifierCloses();
+    void magnifierNamesTheColour_data();
+    void magnifierNamesTheColour();
     // Last: the program is then busy copying for a quarter of an hour.
     void magnifierClosesWhenTheSweepStarts();
 
@@ -751,6 +778,70 @@ void TestNudgeMagnifier::magnifierCloses()
         QVERIFY2(back, "the arrow key never moved the probe once the window had the keyboard again");
         QVERIFY(waitForFields(edge));
     }
+}
+
+void TestNudgeMagnifier::magnifierNamesTheColour_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<QString>("name");
+
+    // The picture's orange swatch, 4.8 from chocolate and 8.1 from peru
+    // (CIEDE2000); in the narrowest view.
+    QTest::newRow("8, swatch E67319, near chocolate") << QPoint(35, 51) << 1 << QStringLiteral("near chocolate");
+    // A named colour's own value, one of two names: the first of them.
+    QTest::newRow("8, 00FFFF, aqua") << QPoint(89, 36) << 1 << QStringLiteral("aqua");
+    // 3.4 from darkturquoise, 4.1 from mediumturquoise; the view on the left.
+    QTest::newRow("16, 3DC2C2, near darkturquoise") << QPoint(300, 100) << 2 << QStringLiteral("near darkturquoise");
+    QTest::newRow("32, 808080, gray") << QPoint(446, 162) << 3 << QStringLiteral("gray");
+}
+
+void TestNudgeMagnifier::magnifierNamesTheColour()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(int, notches);
+    QFETCH(QString, name);
+
+    QVERIFY(pointAt(pixel));
+    wheel(notches);
+    const View view = viewFor(notches, pixel);
+    QVERIFY(waitForView(view, pixel));
+
+    const QRgb rgb = sourceRgb(pixel);
+    const QImage expected
+        = nameLines(view.place.width(), QString::asprintf("#%02X%02X%02X", qRed(rgb), qGreen(rgb), qBlue(rgb)), name);
+    // Letters drawn: a strip the font left empty would match an empty one.
+    QVERIFY(RealProgram::countPixels(expected, White) > 150);
+    const QRect strip(view.place.bottomLeft() + QPoint(0, 1), expected.size());
+    const QRect onDevice = device(strip);
+    // Each logical pixel of the strip by the middle device pixel of its run.
+    // The font is drawn the same way in both programs; a letter changed
+    // changes 10 pixels or more, and a handful are allowed to differ.
+    constexpr int Allowed = 4;
+    int differ = 0;
+    const bool named = RealProgram::waitFor(
+        [&] {
+            const QImage shot = grab(onDevice);
+            differ = 0;
+            for (int y = 0; y < strip.height(); ++y)
+                for (int x = 0; x < strip.width(); ++x)
+                    differ += rgbAt(shot, middle(strip.topLeft() + QPoint(x, y)) - onDevice.topLeft())
+                            != rgbAt(expected, { x, y })
+                        ? 1
+                        : 0;
+            return differ <= Allowed;
+        },
+        200);
+    if (!named) {
+        const QString kept = QDir::temp().filePath(QStringLiteral("tintovar-expected-name-lines.png"));
+        expected.save(kept);
+        QFAIL(qPrintable(QStringLiteral("%1 pixels of the lines under the view differ from \"%2\" (drawn in %3); "
+                                        "screenshot kept in %4")
+                             .arg(differ)
+                             .arg(name, kept, Window::keepScreenshot(QStringLiteral("name-lines")))));
+    }
+    Window::key(QStringLiteral("Escape"));
+    QVERIFY(waitForPicture(strip));
 }
 
 void TestNudgeMagnifier::magnifierClosesWhenTheSweepStarts()

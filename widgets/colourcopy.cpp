@@ -3,6 +3,7 @@
 
 #include "widgets/colourcopy.h"
 
+#include "pixels/colourname.h"
 #include "widgets/flaglabel.h"
 
 #include <QAction>
@@ -43,13 +44,27 @@ void ColourCopy::copy(ColourTextForm form) const
         QGuiApplication::clipboard()->setText(text(form), QClipboard::Clipboard);
 }
 
+QString ColourCopy::colourName() const
+{
+    return mCaption ? ColourName(mCaption->drawnColour().rgb()) : QString();
+}
+
+void ColourCopy::copyColourName() const
+{
+    if (mCaption)
+        QGuiApplication::clipboard()->setText(colourName(), QClipboard::Clipboard);
+}
+
 void ColourCopy::openMenu(QWidget *control, QMenu *menu, const QPoint &at)
 {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (!menu->isEmpty())
         menu->addSeparator();
     // Named for what they copy, read when the menu opens: the caption cannot
-    // change while the menu holds the pointer and the keyboard.
+    // change while the menu holds the pointer and the keyboard. The name
+    // comes first, so that the three forms stay the menu's last entries.
+    QAction *named = menu->addAction(tr("Copy %1").arg(colourName()));
+    connect(named, &QAction::triggered, this, [this] { copyColourName(); });
     for (const ColourTextForm form : { ColourTextForm::Hex, ColourTextForm::Rgb, ColourTextForm::Hsl }) {
         QAction *action = menu->addAction(tr("Copy %1").arg(text(form)));
         connect(action, &QAction::triggered, this, [this, form] { copy(form); });

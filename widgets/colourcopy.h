@@ -17,7 +17,8 @@ class QWidget;
 // Copying the caption's colour as text, for a stylesheet or an image editor.
 //
 // The context menus of the colour number's field and of the caption end with
-// three actions that put the caption's colour on the clipboard as plain text,
+// four actions that put the caption's colour on the clipboard as plain text:
+// its name ("darkorange", or "near darkorange", pixels/colourname.h), then
 // "#RRGGBB", "rgb(R, G, B)" or "hsl(H, S%, L%)"; Ctrl+Shift+C anywhere in the
 // window copies "#RRGGBB". The colour is the one the caption is drawn in now
 // (FlagLabel::drawnColour(): a system colour as the palette resolves it), so
@@ -40,6 +41,9 @@ public:
     // The caption's colour now, in `form`.
     QString text(ColourTextForm form) const;
     void copy(ColourTextForm form) const;
+    // The caption's colour's name now.
+    QString colourName() const;
+    void copyColourName() const;
 
 private:
     void openMenu(QWidget *control, QMenu *menu, const QPoint &at);

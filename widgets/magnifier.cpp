@@ -3,6 +3,8 @@
 
 #include "widgets/magnifier.h"
 
+#include "pixels/colourname.h"
+#include "pixels/colourtext.h"
 #include "widgets/picturebox.h"
 #include "widgets/pointercapture.h"
 
@@ -26,6 +28,16 @@ constexpr int Margin = 8;
 constexpr int Frame = 1;
 constexpr QRgb FrameColour = 0xFF000000;
 constexpr QRgb OutsideColour = 0xFF808080;
+// The two lines under the cells that name the probed pixel's colour, white on
+// the frame's black, 13 logical pixels apart, 3 in from the left; in an 11-
+// pixel Tahoma drawn without smoothing, as the cells are, so that at any scale
+// every pixel of them is black or white. Two lines: "#FAFAD2, near
+// lightgoldenrodyellow" is wider than the narrowest view (136 pixels inside
+// its frame), its name alone is not.
+constexpr int NameLinesHeight = 28;
+constexpr int NameLeft = 3;
+constexpr std::array<int, 2> NameBaselines { 11, 24 }; // from the lines' top
+constexpr QRgb NameColour = 0xFFFFFFFF;
 
 // Black on light pixels, white on dark ones (by their luma).
 QRgb outlineFor(QRgb pixel)
@@ -131,7 +143,7 @@ void Magnifier::showAround(QPoint pixel)
     const QImage &picture = mPicture->surface().image();
     const QRect place = placeFor(mCell, pixel, mPicture->size());
     const int across = cellsAcross(mCell);
-    QImage view(place.size(), QImage::Format_RGB32);
+    QImage view(place.size() + QSize(0, NameLinesHeight), QImage::Format_RGB32);
     view.fill(FrameColour);
     // Whole logical pixels, no smoothing: every pixel of a cell is its colour.
     QPainter painter(&view);
@@ -154,8 +166,9 @@ void Magnifier::showAround(QPoint pixel)
     }
     painter.end();
     mView = view;
-    if (geometry() != place)
-        setGeometry(place);
+    mNamed = false;
+    if (const QRect whole = place.adjusted(0, 0, 0, NameLinesHeight); geometry() != whole)
+        setGeometry(whole);
     update();
     show();
 }
@@ -188,10 +201,34 @@ void Magnifier::hideEvent(QHideEvent *event)
         hide();
 }
 
+void Magnifier::nameProbedColour()
+{
+    const QImage &picture = mPicture->surface().image();
+    if (!picture.rect().contains(mPixel))
+        return;
+    const QRgb colour = picture.pixel(mPixel);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const int top = mView.height() - NameLinesHeight;
+    QPainter painter(&mView);
+    painter.fillRect(QRect(0, top, mView.width(), NameLinesHeight), QColor(FrameColour));
+    painter.setFont(font);
+    painter.setPen(QColor(NameColour));
+    painter.drawText(QPoint(NameLeft, top + NameBaselines[0]), ColourText(colour, ColourTextForm::Hex));
+    painter.drawText(QPoint(NameLeft, top + NameBaselines[1]), ColourName(colour));
+}
+
 void Magnifier::paintEvent(QPaintEvent *event)
 {
     if (mView.isNull())
         return;
+    // Named once a move has been painted, not on every move.
+    if (!mNamed) {
+        nameProbedColour();
+        mNamed = true;
+    }
     QPainter painter(this);
     const QRect area = event->rect() & mView.rect();
     if (!area.isEmpty())

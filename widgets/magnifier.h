@@ -21,6 +21,8 @@ struct PicturePointerState;
 // left or right edge, whichever is farther from the pointer, and centred
 // from top to bottom; so it never covers the pixel under the pointer, nor
 // anything beside the picture. Cells past the picture's edge are grey.
+// Under the cells, two lines name the probed pixel's colour: its "#RRGGBB"
+// and its name (pixels/colourname.h), worked out as the view is painted.
 //
 // It lets every pointer event through to what lies under it, and never takes
 // the pointer: the picture's reader (PicturePointer in pointercapture.h)
@@ -45,8 +47,9 @@ public:
     int cellSize() const { return mCell; }
     // How many cells the view shows along each side at a cell size.
     static int cellsAcross(int cell);
-    // The view's place in the picture for a cell size, with the pointer over
-    // `pixel`, in a picture of `pictureSize`.
+    // The place of the view's cells and frame in the picture for a cell
+    // size, with the pointer over `pixel`, in a picture of `pictureSize`.
+    // The lines that name the colour lie under it.
     static QRect placeFor(int cell, QPoint pixel, QSize pictureSize);
 
     // The probe ran at picture pixel (X, Y).
@@ -68,6 +71,7 @@ protected:
 private:
     void zoom(int steps, QPoint pixel);
     void showAround(QPoint pixel);
+    void nameProbedColour();
 
     QPointer<SourcePicture> mPicture;
     int mCell = 0;
@@ -77,4 +81,6 @@ private:
     QPoint mPixel;
     // The view as drawn: one pixel of it per logical pixel.
     QImage mView;
+    // Whether mView's lines under the cells name the probed pixel yet.
+    bool mNamed = false;
 };

@@ -1,0 +1,89 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+#include "widgets/captionname.h"
+
+#include "pixels/colourname.h"
+#include "widgets/flaglabel.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QHelpEvent>
+#include <QToolTip>
+
+namespace {
+
+// What a screen reader reads of the caption: a label, named by its text,
+// described by its colour's name.
+class CaptionAccessible : public QAccessibleWidget
+{
+public:
+    explicit CaptionAccessible(FlagLabel *caption)
+        : QAccessibleWidget(caption, QAccessible::StaticText)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *caption = static_cast<const FlagLabel *>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            return caption->accessibleName().isEmpty() ? caption->text() : caption->accessibleName();
+        case QAccessible::Description: return ColourHexAndName(caption->drawnColour().rgb());
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface *captionAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(FlagLabel::staticMetaObject.className()) && object && object->isWidgetType())
+        return new CaptionAccessible(static_cast<FlagLabel *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+CaptionName::CaptionName(FlagLabel *caption, QObject *parent)
+    : QObject(parent)
+    , mCaption(caption)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(captionAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed)
+    // Qt keeps an object's accessible interface once made; one made before
+    // the factory was there (a change of the caption's text makes one) is
+    // dropped, so that the next question gets the caption's own.
+    if (QAccessibleInterface *made = QAccessible::queryAccessibleInterface(caption);
+        made && !dynamic_cast<CaptionAccessible *>(made))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    caption->installEventFilter(this);
+}
+
+QString CaptionName::text() const
+{
+    return mCaption ? ColourHexAndName(mCaption->drawnColour().rgb()) : QString();
+}
+
+bool CaptionName::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != mCaption)
+        return false;
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), mCaption);
+        return true;
+    case QEvent::Paint:
+        if (QAccessible::isActive()) {
+            const QRgb drawn = mCaption->drawnColour().rgb();
+            if (mAnnounced != drawn) {
+                mAnnounced = drawn;
+                QAccessibleEvent changed(mCaption.data(), QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
+        }
+        return false;
+    default: return false;
+    }
+}
