@@ -558,6 +558,7 @@ void BM_ColourName(benchmark::State &state)
         benchmark::DoNotOptimize(ColourName(colour & 0xFFFFFF));
         colour = colour * 1664525u + 1013904223u;
     }
+    state.counters["limit_us"] = 20;
 }
 
 } // namespace
