@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -276,9 +277,9 @@ std::optional<QPoint> TForm1::framePlace(QMargins frame) const
     const QScreen *where = screen();
     if (!where)
         return std::nullopt;
-    QRect desktop;
-    for (const QScreen *each : where->virtualSiblings())
-        desktop |= inDisplayPixels(each);
+    const QList<QScreen *> screens = where->virtualSiblings();
+    const QRect desktop = std::accumulate(screens.begin(), screens.end(), QRect(),
+        [](const QRect &sum, const QScreen *each) { return sum | inDisplayPixels(each); });
     const QSize outer
         = size() * where->devicePixelRatio() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     return QPoint(

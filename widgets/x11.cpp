@@ -13,12 +13,6 @@
 #endif
 
 #if TINTOVAR_X11 && QT_CONFIG(xcb)
-#define TINTOVAR_SPEAKS_X11 1
-#else
-#define TINTOVAR_SPEAKS_X11 0
-#endif
-
-#if TINTOVAR_SPEAKS_X11
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -34,7 +28,7 @@
 
 namespace X11 {
 
-#if TINTOVAR_SPEAKS_X11
+#if TINTOVAR_X11 && QT_CONFIG(xcb)
 namespace {
 
 // Qt's own connection to the server, or none when not on X11.
@@ -89,6 +83,16 @@ bool managerRuns(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t che
     return itself.size() == 1 && itself[0] == named[0];
 }
 
+// An event read as the kind its type names; xcb hands every event on as the
+// 32 bytes of its generic form.
+template <typename Event> Event as(const xcb_generic_event_t *event)
+{
+    static_assert(sizeof(Event) <= sizeof(xcb_generic_event_t));
+    Event read {};
+    std::memcpy(&read, event, sizeof(Event));
+    return read;
+}
+
 xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 {
     const auto tree = owned(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
@@ -100,7 +104,7 @@ xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
 
 bool Running()
 {
-#if TINTOVAR_SPEAKS_X11
+#if TINTOVAR_X11 && QT_CONFIG(xcb)
     return qtConnection() != nullptr;
 #else
     return false;
@@ -109,7 +113,7 @@ bool Running()
 
 std::optional<bool> ServerAnswers(const QByteArray &display)
 {
-#if TINTOVAR_SPEAKS_X11
+#if TINTOVAR_X11 && QT_CONFIG(xcb)
     // The same connection Qt's xcb platform would make, made and closed
     // again: the server's setup costs a round trip.
     xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
@@ -124,7 +128,7 @@ std::optional<bool> ServerAnswers(const QByteArray &display)
 
 std::optional<QMargins> FrameExtentsBeforeMapping(const QWindow *window, std::chrono::milliseconds bound)
 {
-#if TINTOVAR_SPEAKS_X11
+#if TINTOVAR_X11 && QT_CONFIG(xcb)
     xcb_connection_t *connection = Running() && window ? qtConnection() : nullptr;
     if (!connection)
         return std::nullopt;
@@ -173,7 +177,7 @@ std::optional<QMargins> FrameExtentsBeforeMapping(const QWindow *window, std::ch
 #endif
 }
 
-#if TINTOVAR_SPEAKS_X11
+#if TINTOVAR_X11 && QT_CONFIG(xcb)
 // Reads the server's events as Qt's event loop hands them on, in the order
 // the server sent them, before Qt handles each.
 class FrameReport::Watch : public QAbstractNativeEventFilter
@@ -196,15 +200,15 @@ public:
         // The top bit marks an event another client sent.
         switch (event->response_type & 0x7f) {
         case XCB_MAP_NOTIFY:
-            if (reinterpret_cast<const xcb_map_notify_event_t *>(event)->window == mWindow) {
+            if (as<xcb_map_notify_event_t>(event).window == mWindow) {
                 mMapped = true;
                 tellOnceFramed();
             }
             break;
         case XCB_PROPERTY_NOTIFY: {
-            const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-            if (mMapped && property->window == mWindow && property->atom == mExtents
-                && property->state == XCB_PROPERTY_NEW_VALUE)
+            const auto property = as<xcb_property_notify_event_t>(event);
+            if (mMapped && property.window == mWindow && property.atom == mExtents
+                && property.state == XCB_PROPERTY_NEW_VALUE)
                 tellOnceFramed();
             break;
         }
@@ -279,7 +283,7 @@ class FrameReport::Watch
 FrameReport::FrameReport(QWindow *window, QObject *parent)
     : QObject(parent)
 {
-#if TINTOVAR_SPEAKS_X11
+#if TINTOVAR_X11 && QT_CONFIG(xcb)
     xcb_connection_t *connection = Running() && window ? qtConnection() : nullptr;
     if (!connection)
         return;
@@ -320,7 +324,7 @@ void FrameReport::stop()
 
 bool WarpPointer(const QWindow *window, QPoint at)
 {
-#if TINTOVAR_SPEAKS_X11
+#if TINTOVAR_X11 && QT_CONFIG(xcb)
     xcb_connection_t *connection = Running() && window ? qtConnection() : nullptr;
     constexpr int Limit = std::numeric_limits<std::int16_t>::max();
     if (!connection || at.x() < 0 || at.y() < 0 || at.x() > Limit || at.y() > Limit)
