@@ -235,9 +235,9 @@ private:
     // around it; otherwise, as EWMH defines it, the client's corner less the
     // frame's left and top widths. The manager's window comes first because
     // a manager may still move the client inside it while it finishes the
-    // frame: fluxbox reparents the client below an 18-pixel title bar, tells
-    // the frame of a 19-pixel one and makes the bar 19 pixels high a moment
-    // later, keeping its own window where it is.
+    // frame: fluxbox first holds the client a pixel higher in its window
+    // than the frame it tells (19 pixels below the window's top, not 20)
+    // and lowers it a moment later, keeping its own window where it is.
     std::optional<QPoint> frameCorner(QMargins frame) const
     {
         const auto client = owned(xcb_get_geometry_reply(mConnection, xcb_get_geometry(mConnection, mWindow), nullptr));
