@@ -6,8 +6,14 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    if (const std::optional<std::string> reason = CannotOpenDisplay(argc, argv)) {
+        std::fprintf(stderr, "tintovar: %s\n", reason->c_str());
+        return 1;
+    }
     PrepareApplication();
     QApplication application(argc, argv);
     // Under Wayland the window carries this as its app id, which is how the

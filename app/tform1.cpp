@@ -5,7 +5,6 @@
 #include "ui_tform1.h"
 
 #include "app/builtinpicture.h"
-#include "app/x11frameextents.h"
 #include "handlers/colourentry.h"
 #include "handlers/copysweep.h"
 #include "handlers/pointmarking.h"
@@ -18,12 +17,18 @@
 #include "widgets/magnifier.h"
 #include "widgets/pointercapture.h"
 #include "widgets/pointernudge.h"
+#include "widgets/x11.h"
 
 #include <QFont>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <numeric>
 
 namespace {
 
@@ -226,21 +231,6 @@ void TForm1::resizeEvent(QResizeEvent *event)
 
 void TForm1::placeOnDesktop()
 {
-    // Centred on the whole desktop, all monitors together, measured from the
-    // desktop's size alone; never above or left of the origin. Worked out in
-    // the display's own pixels, as the desktop is laid out: with monitors of
-    // different scales, logical sizes mix scales. (A screen's geometry has
-    // its top-left corner in the display's pixels and its size in its own
-    // logical pixels.)
-    const QScreen *where = screen();
-    if (!where)
-        return;
-    const auto inDisplayPixels = [](const QScreen *each) {
-        return QRect(each->geometry().topLeft(), each->geometry().size() * each->devicePixelRatio());
-    };
-    QRect desktop;
-    for (const QScreen *each : where->virtualSiblings())
-        desktop |= inDisplayPixels(each);
     // What is centred is the window with its frame. The window is not mapped
     // yet, so Qt knows no frame; an X11 window manager tells the one it will
     // draw, in the display's pixels (a title bar of about 20 to 30 and a
@@ -248,22 +238,83 @@ void TForm1::placeOnDesktop()
     // answers does so within a round trip or two, and without one the
     // window is placed as if it had no frame.
     constexpr std::chrono::milliseconds managerAnswers { 300 };
-    const QMargins frame = X11FrameExtentsBeforeMapping(windowHandle(), managerAnswers).value_or(QMargins());
-    const QSize outer = frameGeometry().size() * where->devicePixelRatio()
-        + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QPoint place(
-        std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
-    // Qt asks X11 managers to put the client area itself where it is moved
-    // (static gravity); the frame is drawn around it.
-    const QPoint client = place + QPoint(frame.left(), frame.top());
+    const QMargins frame = X11::FrameExtentsBeforeMapping(windowHandle(), managerAnswers).value_or(QMargins());
+    const std::optional<QPoint> place = framePlace(frame);
+    if (!place)
+        return;
+    // The frame is drawn around the client area.
+    mAskedClient = *place + QPoint(frame.left(), frame.top());
+    moveClientTo(mAskedClient);
 
-    // Back to logical pixels on the screen that holds that point. A logical
-    // position is whole, so at a fractional scale the window may land a
-    // display pixel off the exact centre.
+    // Once the manager has framed the window, it tells the frame it really
+    // draws and where that stands.
+    auto *report = new X11::FrameReport(windowHandle(), this);
+    connect(report, &X11::FrameReport::framed, this, &TForm1::placeAgainByTheFrame);
+}
+
+void TForm1::placeAgainByTheFrame(QPoint corner, QMargins frame)
+{
+    // The frame's place by the rule, now that the frame is known. A manager
+    // may have answered the frame request late, with another frame or not at
+    // all, or read the position it was asked for in its own way (by another
+    // reading of the window's gravity, say): the window is moved once more,
+    // by as much as its frame stands off, whatever the cause. Asked again
+    // the same way, the manager puts the frame where the rule does.
+    const std::optional<QPoint> wanted = framePlace(frame);
+    if (!wanted)
+        return;
+    const QPoint off = *wanted - corner;
+    // Within a logical pixel of its place is as near as a whole logical
+    // position gets at a fractional scale.
+    const qreal ratio = screenHolding(mAskedClient)->devicePixelRatio();
+    if (std::abs(off.x()) < ratio && std::abs(off.y()) < ratio)
+        return;
+    moveClientTo(mAskedClient + off);
+}
+
+QRect TForm1::inDisplayPixels(const QScreen *screen)
+{
+    // A screen's geometry has its top-left corner in the display's pixels and
+    // its size in its own logical pixels.
+    return { screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio() };
+}
+
+const QScreen *TForm1::screenHolding(QPoint place) const
+{
+    const QScreen *where = screen();
     const QScreen *holder = where;
     for (const QScreen *each : where->virtualSiblings())
-        if (inDisplayPixels(each).contains(client))
+        if (inDisplayPixels(each).contains(place))
             holder = each;
+    return holder;
+}
+
+std::optional<QPoint> TForm1::framePlace(QMargins frame) const
+{
+    // Centred on the whole desktop, all monitors together, measured from the
+    // desktop's size alone; never above or left of the origin. Worked out in
+    // the display's own pixels, as the desktop is laid out: with monitors of
+    // different scales, logical sizes mix scales.
+    const QScreen *where = screen();
+    if (!where)
+        return std::nullopt;
+    const QList<QScreen *> screens = where->virtualSiblings();
+    const QRect desktop = std::accumulate(screens.begin(), screens.end(), QRect(),
+        [](const QRect &sum, const QScreen *each) { return sum | inDisplayPixels(each); });
+    const QSize outer
+        = size() * where->devicePixelRatio() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    return QPoint(
+        std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
+}
+
+void TForm1::moveClientTo(QPoint place)
+{
+    // Back to logical pixels on the screen that holds that point. A logical
+    // position is whole, so at a fractional scale the window may land a
+    // display pixel off the exact place. Qt asks X11 managers to put the
+    // client area itself at the position it is given (static gravity).
+    const QScreen *holder = screenHolding(place);
     const QPoint corner = holder->geometry().topLeft();
-    move((QPointF(corner) + QPointF(client - corner) / holder->devicePixelRatio()).toPoint());
+    const QPoint logical = (QPointF(corner) + QPointF(place - corner) / holder->devicePixelRatio()).toPoint();
+    setGeometry(QRect(logical, size()));
 }

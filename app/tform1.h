@@ -29,15 +29,19 @@
 #include "handlers/copysweep.h"
 #include "widgets/errordisplay.h"
 
+#include <QMargins>
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TForm1;
 }
 class PicturePointer;
+class QScreen;
 
 class TForm1 : public QWidget
 {
@@ -71,13 +75,22 @@ protected:
 private:
     // A slot that runs `handler` as the event loop runs a handler.
     template <typename... Args> auto handled(void (TForm1::*handler)(Args...));
+    // The placement at the first showing, in the display's pixels.
     void placeOnDesktop();
+    void placeAgainByTheFrame(QPoint corner, QMargins frame);
+    static QRect inDisplayPixels(const QScreen *screen);
+    const QScreen *screenHolding(QPoint place) const;
+    // The rule's place for the top-left corner of the window with `frame`.
+    std::optional<QPoint> framePlace(QMargins frame) const;
+    void moveClientTo(QPoint place);
 
     std::unique_ptr<Ui::TForm1> ui;
     ErrorDisplay mErrors { this };
     Handlers::SweepPace mSweepPace { Handlers::PauseTenMilliseconds, {} };
     PicturePointer *mPointer = nullptr;
     bool mPlaced = false;
+    // Where the client area was asked to stand at the first showing.
+    QPoint mAskedClient;
 
     // Presses on the picture, counted in pairs: 0 or 1 between handler runs.
     std::int32_t PressCount = 0;

@@ -8,7 +8,7 @@
 // manager's close (WM_DELETE_WINDOW) ending the program, or waiting for the
 // end of a copy sweep.
 //
-// Run through tests/with-wm openbox|icewm inside tests/with-xvfb (a 1920 ×
+// Run through tests/with-wm openbox|icewm|fluxbox inside tests/with-xvfb (a 1920 ×
 // 1080 screen), or inside tests/with-xorg-dummy --monitors=2400x1200,1400x1100
 // for the placement on two monitors of different scales. WITH_WM names the
 // manager; the frame each one draws (Debian 12's packaged defaults) was read
@@ -56,11 +56,15 @@ struct Manager
 // (3800 − 918) div 2 = 1441, (1200 − 792) div 2 = 204.
 // icewm: (1920 − 743) div 2 = 588, (1080 − 646) div 2 = 217;
 // (3800 − 926) div 2 = 1437, (1200 − 800) div 2 = 200.
+// fluxbox draws a frame of openbox's widths, so it stands where openbox's
+// does; it lists _NET_REQUEST_FRAME_EXTENTS as supported but never answers
+// it, so the frame is known only once the manager has framed the window.
 const std::vector<Manager> &managers()
 {
     static const std::vector<Manager> known {
         { QStringLiteral("openbox"), QMargins(1, 20, 1, 1), { 592, 221 }, { 593, 241 }, { 1441, 204 }, { 1442, 224 } },
         { QStringLiteral("icewm"), QMargins(5, 24, 5, 5), { 588, 217 }, { 593, 241 }, { 1437, 200 }, { 1442, 224 } },
+        { QStringLiteral("fluxbox"), QMargins(1, 20, 1, 1), { 592, 221 }, { 593, 241 }, { 1441, 204 }, { 1442, 224 } },
     };
     return known;
 }
@@ -226,6 +230,8 @@ private Q_SLOTS:
     void closeDuringTheSweepWaits();
 
 private:
+    bool placed(WId window) const;
+
     const Manager *mManager = nullptr;
 };
 
@@ -241,9 +247,35 @@ void TestWindowManagerX11::initTestCase()
     QApplication::setCursorFlashTime(0);
 }
 
+// Whether the frame stands where the rule puts it, waited for with the
+// event loop running: a manager that tells the frame only once it has mapped
+// the window (fluxbox) has it moved once more shortly after it is shown, and
+// a test that reads the window's place or aims real input at it waits for
+// that first.
+bool TestWindowManagerX11::placed(WId window) const
+{
+    const QPoint expected = onTwoMonitors() ? mManager->frameOnTwo : mManager->frameOnOne;
+    const int slack = onTwoMonitors() ? 1 : 0;
+    return QTest::qWaitFor([&] {
+        const QPoint at = frameOnScreen(window).topLeft();
+        return std::abs(at.x() - expected.x()) <= slack && std::abs(at.y() - expected.y()) <= slack;
+    });
+}
+
 void TestWindowManagerX11::placedCentredWithTheFrame()
 {
     const WId window = shown->form->winId();
+    const QPoint expectedFrame = onTwoMonitors() ? mManager->frameOnTwo : mManager->frameOnOne;
+    const QPoint expectedClient = onTwoMonitors() ? mManager->clientOnTwo : mManager->clientOnOne;
+    // A window's position is a whole number of logical pixels: at 1.25 that
+    // reaches four X pixels in five, so on two monitors it may land one off.
+    const int slack = onTwoMonitors() ? 1 : 0;
+    const auto near
+        = [slack](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= slack && std::abs(a.y() - b.y()) <= slack; };
+    QVERIFY2(placed(window),
+        qPrintable(QStringLiteral("the frame is at %1, centred it is at %2")
+                       .arg(describe(frameOnScreen(window).topLeft()), describe(expectedFrame))));
+
     // The frame this manager draws, as it tells it.
     const std::vector<std::uint32_t> extents = values32(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
     QCOMPARE(extents.size(), std::size_t(4));
@@ -255,13 +287,6 @@ void TestWindowManagerX11::placedCentredWithTheFrame()
     const QSize size = onTwoMonitors() ? QSize(916, 771) : QSize(733, 617);
     QCOMPARE(client.size(), size);
     QCOMPARE(outer.size(), size.grownBy(frame));
-    const QPoint expectedFrame = onTwoMonitors() ? mManager->frameOnTwo : mManager->frameOnOne;
-    const QPoint expectedClient = onTwoMonitors() ? mManager->clientOnTwo : mManager->clientOnOne;
-    // A window's position is a whole number of logical pixels: at 1.25 that
-    // reaches four X pixels in five, so on two monitors it may land one off.
-    const int slack = onTwoMonitors() ? 1 : 0;
-    const auto near
-        = [slack](QPoint a, QPoint b) { return std::abs(a.x() - b.x()) <= slack && std::abs(a.y() - b.y()) <= slack; };
     QVERIFY2(near(outer.topLeft(), expectedFrame),
         qPrintable(QStringLiteral("the frame is at %1, centred it is at %2")
                        .arg(describe(outer.topLeft()), describe(expectedFrame))));
@@ -281,6 +306,7 @@ void TestWindowManagerX11::clientAreaSnapsBack()
 {
     QFETCH(bool, maximise);
     const WId window = shown->form->winId();
+    QVERIFY(placed(window));
     const QRect before = clientOnScreen(window);
     QCOMPARE(before.size(), QSize(733, 617));
     if (maximise) {
@@ -307,6 +333,7 @@ void TestWindowManagerX11::iconifiedAndRestored()
 {
     const WId window = shown->form->winId();
     QTRY_VERIFY(shown->form->isActiveWindow());
+    QVERIFY(placed(window));
     const QRect before = clientOnScreen(window);
     const QRect frameBefore = frameOnScreen(window);
     // A press and release on the picture fill the four drag fields.
@@ -457,6 +484,7 @@ void TestWindowManagerX11::closeDuringTheSweepWaits()
     form->form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form->form.get()));
     QTRY_VERIFY(form->form->isActiveWindow());
+    QVERIFY(placed(form->form->winId()));
 
     const QRect client = clientOnScreen(form->form->winId());
     RealProgram::Window::moveToScreen(client.topLeft() + QPoint(466 + 37, 12));

@@ -5,14 +5,13 @@
 
 #include "widgets/picturebox.h"
 #include "widgets/pointercapture.h"
+#include "widgets/x11.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <limits>
@@ -85,9 +84,6 @@ bool PointerNudge::nudge(QPoint direction, int step)
 
 bool PointerNudge::movePointer(QPoint pixel) const
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
-        return false;
     // The run of device pixels that the picture pixel covers in the window,
     // along each axis, and its middle one.
     const DeviceGrid grid(mPicture->devicePixelRatio());
@@ -101,9 +97,5 @@ bool PointerNudge::movePointer(QPoint pixel) const
     // Relative to the window itself, in the server's own pixels: Qt's
     // QCursor::setPos takes whole logical pixels, which at a fractional scale
     // do not reach every device pixel.
-    xcb_connection_t *connection = x11->connection();
-    xcb_warp_pointer(connection, XCB_NONE, static_cast<xcb_window_t>(mWindow->winId()), 0, 0, 0, 0,
-        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-    xcb_flush(connection);
-    return true;
+    return X11::WarpPointer(mWindow, QPoint(x, y));
 }
