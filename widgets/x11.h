@@ -9,8 +9,9 @@
 // X11.
 //
 // Whether the program runs on X11 has one answer, Running(): Qt's X11 native
-// interface is there. Every other call asks it first and does nothing
-// elsewhere (Wayland, the offscreen platform). A build without X11 (the
+// interface is there. Every other call but ServerAnswers() (made before the
+// application exists) asks it first and does nothing elsewhere (Wayland, the
+// offscreen platform). A build without X11 (the
 // CMake option TINTOVAR_X11 off, or a Qt without xcb) links no libxcb: there
 // Running() is false, the answers are "nothing known" and nothing is sent.
 
