@@ -104,13 +104,17 @@ void ImmediateRedraw::paint()
     const qreal ratio = mWindow->devicePixelRatioF();
     const int wholeRatio = qRound(ratio);
     const bool compare = storeImage && storeImage->depth() == 32 && ratio == wholeRatio;
-    if (mLooks.size() < whole.size())
-        mLooks.resize(whole.size());
+    // The same few controls come back pixel after pixel: each keeps its
+    // picture, so none is made anew. (All are there before any is used: the
+    // copies point into them.)
+    for (const QRect &place : whole) {
+        if (std::ranges::find(mLooks, place, &Look::place) == mLooks.end())
+            mLooks.push_back({ place, {} });
+    }
     std::vector<Copy> copies;
     QRegion area = inPlace;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        const QRect &place = whole[i];
-        QImage &look = mLooks[i];
+    for (const QRect &place : whole) {
+        QImage &look = std::ranges::find(mLooks, place, &Look::place)->picture;
         const QSize size = place.size() * ratio;
         if (look.size() != size || look.format() != format)
             look = QImage(size, format);

@@ -54,9 +54,14 @@ private:
     QRegion mToPaint; // in place, in the window's coordinates
     std::vector<QRect> mWhole; // controls to draw whole, in the window's coordinates
     QRegion mToShow; // painted, not yet on screen
-    // Each control drawn whole in one paint, before it goes into the backing
-    // store: as many as the controls drawn whole at once, each its size.
-    std::vector<QImage> mLooks;
+    // Each control drawn whole, before it goes into the backing store: one
+    // picture of its size per control, painted over each time.
+    struct Look
+    {
+        QRect place; // in the window's coordinates
+        QImage picture;
+    };
+    std::vector<Look> mLooks;
     // A picture, or a part of it, to copy onto the backing store.
     struct Copy
     {
