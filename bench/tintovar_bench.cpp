@@ -20,6 +20,10 @@
 //                           own, run before and after it. Pace, the program's
 //                           CPU and the display server's CPU, each beside the
 //                           bare loop's
+//   BM_PaceMeans            what the sweep's means of pace buy: the same
+//                           first sweep with the redraw painted after the
+//                           pause, and the bare loop under the default timer
+//                           slack
 //   BM_SweepMemory          a freshly started program's whole first sweep with
 //                           the pause at zero, at a display scale: how far its
 //                           resident memory rises over the sweep, beside how
@@ -62,6 +66,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -299,16 +304,22 @@ struct FreshProgram
 // The first click on "Copy-Image", timed from the click to the redraw of the
 // `pixels`th pixel; then it reports and ends at once, the rest of the sweep
 // left undone. A whole sweep is timed to the loop's first repaint after it.
-// With `zeroPause`, the pause is left out (its readying runs at once).
-int sweepChild(int argc, char **argv, int pixels, bool zeroPause)
+// How a child's sweep pauses: the program's own pause; the same pause leaving
+// the redraw's painting until after it (as a pause that does not run its
+// readying does); no pause (the readying runs at once).
+enum class SweepPause { Real, PaintAfter, Zero };
+
+int sweepChild(int argc, char **argv, int pixels, SweepPause pause)
 {
     PrepareApplication();
     FreshProgram program(argc, argv);
     Stretch stretch;
     Clock::time_point pixelStart;
     Handlers::SweepPace pace;
-    if (zeroPause)
+    if (pause == SweepPause::Zero)
         pace.pause = [](const Handlers::SweepReady &ready) { ready(); };
+    if (pause == SweepPause::PaintAfter)
+        pace.pause = [](const Handlers::SweepReady &) { Handlers::PauseTenMilliseconds({}); };
     pace.shown = [&] {
         const Clock::time_point now = Clock::now();
         stretch.pixels.push_back(micro(now - pixelStart));
@@ -350,10 +361,13 @@ int logChild(int argc, char **argv)
 
 // `pixels` pauses of the program's own, back to back, with nothing to ready
 // and nothing in between, under the same timer slack as the sweep.
-int bareChild(int pixels)
+// With `defaultSlack`, under the thread's own timer slack instead.
+int bareChild(int pixels, bool defaultSlack)
 {
     Stretch stretch;
-    const Handlers::FineTimerSlack fineSlack;
+    std::optional<Handlers::FineTimerSlack> fineSlack;
+    if (!defaultSlack)
+        fineSlack.emplace();
     stretch.begin(pixels);
     Clock::time_point pixelStart = stretch.start;
     for (int i = 0; i < pixels; ++i) {
@@ -438,6 +452,37 @@ void BM_FirstSweep(benchmark::State &state)
         state.counters["server_cpu_us_per_pixel"] = sweep["server"] * 1e6 / pixels;
         state.counters["bare_server_cpu_us_per_pixel"] = both("server") * 1e6 / pixels;
     }
+}
+
+// What the sweep's two means of pace buy, each measured against its absence
+// in the same run: the redraw painted at the pause's start (here left until
+// after the pause: compare `paint_after_to_bare` with BM_FirstSweep's
+// `sweep_to_bare`), and the fine timer slack (here the thread's default:
+// compare `default_slack_bare_ms_mean` with BM_FirstSweep's `bare_ms_mean`).
+void BM_PaceMeans(benchmark::State &state)
+{
+    const int pixels = static_cast<int>(state.range(0));
+    const QStringList count { QString::number(pixels) };
+    const int timeout = pixels / 50 + 60;
+    Figures paintAfter, bare, defaultSlack;
+    for (auto _ : state) {
+        paintAfter = runChild(QStringLiteral("--sweep-paint-after"), count, 1, timeout);
+        bare = runChild(QStringLiteral("--bare"), count, 1, timeout);
+        defaultSlack = runChild(QStringLiteral("--bare-default-slack"), count, 1, timeout);
+        if (paintAfter.empty() || bare.empty() || defaultSlack.empty()) {
+            state.SkipWithError("a child run failed");
+            return;
+        }
+        state.SetIterationTime(paintAfter["seconds"]);
+    }
+    state.counters["paint_after_to_bare"] = paintAfter["seconds"] / bare["seconds"];
+    state.counters["paint_after_ms_mean"] = paintAfter["pixel_mean"] / 1000;
+    state.counters["paint_after_cpu_us_per_pixel"] = paintAfter["cpu"] * 1e6 / pixels;
+    if (paintAfter["server"] >= 0)
+        state.counters["paint_after_server_cpu_us_per_pixel"] = paintAfter["server"] * 1e6 / pixels;
+    state.counters["bare_ms_mean"] = bare["pixel_mean"] / 1000;
+    state.counters["default_slack_bare_ms_mean"] = defaultSlack["pixel_mean"] / 1000;
+    state.counters["default_slack_bare_ms_median"] = defaultSlack["pixel_median"] / 1000;
 }
 
 // Memory: a fresh program's whole first sweep at zero pause, beside the log's
@@ -579,6 +624,7 @@ BENCHMARK(BM_FirstSweep)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+BENCHMARK(BM_PaceMeans)->Arg(PacedPixels)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 // The scale in tenths.
 BENCHMARK(BM_SweepMemory)->Arg(10)->Arg(20)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_FirstFrame)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -590,13 +636,17 @@ int main(int argc, char **argv)
     if (mode("--first-frame"))
         return firstFrameChild(argc, argv);
     if (mode("--sweep") && argc > 2)
-        return sweepChild(1, argv, std::atoi(argv[2]), false);
+        return sweepChild(1, argv, std::atoi(argv[2]), SweepPause::Real);
+    if (mode("--sweep-paint-after") && argc > 2)
+        return sweepChild(1, argv, std::atoi(argv[2]), SweepPause::PaintAfter);
     if (mode("--sweep-zero") && argc > 2)
-        return sweepChild(1, argv, std::atoi(argv[2]), true);
+        return sweepChild(1, argv, std::atoi(argv[2]), SweepPause::Zero);
     if (mode("--log"))
         return logChild(1, argv);
     if (mode("--bare") && argc > 2)
-        return bareChild(std::atoi(argv[2]));
+        return bareChild(std::atoi(argv[2]), false);
+    if (mode("--bare-default-slack") && argc > 2)
+        return bareChild(std::atoi(argv[2]), true);
 
     std::vector<char *> args(argv, argv + argc);
     std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeSweep/";
