@@ -90,23 +90,18 @@ public:
         return found;
     }
 
-    QString name(const Object &object) const
-    {
-        const QDBusMessage reply
-            = mBus.call(QDBusMessage::createMethodCall(object.service, object.path,
-                            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
-                    << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name"),
-                QDBus::Block, 5000);
-        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
-    }
+    QString name(const Object &object) const { return textProperty(object, QStringLiteral("Name")); }
 
     // What a screen reader says of an object besides its name.
-    QString description(const Object &object) const
+    QString description(const Object &object) const { return textProperty(object, QStringLiteral("Description")); }
+
+    // A text property of the object's Accessible interface.
+    QString textProperty(const Object &object, const QString &property) const
     {
         const QDBusMessage reply
             = mBus.call(QDBusMessage::createMethodCall(object.service, object.path,
                             QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
-                    << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Description"),
+                    << QStringLiteral("org.a11y.atspi.Accessible") << property,
                 QDBus::Block, 5000);
         return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
     }
