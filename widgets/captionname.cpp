@@ -68,9 +68,13 @@ QString CaptionName::text() const
 
 bool CaptionName::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != mCaption)
+    // Only the caption's own tooltip and paint events; asked first, as the
+    // caption's destructor still sends events here once it is no longer a
+    // FlagLabel.
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ToolTip && type != QEvent::Paint) || watched != mCaption)
         return false;
-    switch (event->type()) {
+    switch (type) {
     case QEvent::ToolTip:
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text(), mCaption);
         return true;
