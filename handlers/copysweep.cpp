@@ -10,7 +10,6 @@
 
 #include <QLineEdit>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
