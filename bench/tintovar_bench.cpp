@@ -40,7 +40,7 @@
 //
 // Run it through ./scripts/bench.
 
-#include "app/startup.h"
+#include "platform/startup.h"
 #include "app/tform1.h"
 #include "pixels/colourname.h"
 #include "widgets/fields.h"
