@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
 #include "pixels/colourtext.h"
 
 #include <QColor>
@@ -164,9 +167,9 @@ QRgb rgbOf(const Oklch &oklch)
 // ten-thousandths, H in hundredths of a degree.
 struct OklchFigures
 {
-    qint64 lightness;
-    qint64 chroma;
-    qint64 hue;
+    int lightness;
+    int chroma;
+    int hue;
 };
 
 // The figures as written: H 0 where C shows as 0, and 0 for 360.00 degrees.
@@ -178,10 +181,15 @@ OklchFigures written(OklchFigures figures)
     return figures;
 }
 
+// A figure counted in its last digits: `value` times 10 to the decimals.
+int figure(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
 OklchFigures nearestFigures(const Oklch &oklch)
 {
-    return written(
-        { std::llround(oklch.lightness * 10000), std::llround(oklch.chroma * 10000), std::llround(oklch.hue * 100) });
+    return written({ figure(oklch.lightness * 10000), figure(oklch.chroma * 10000), figure(oklch.hue * 100) });
 }
 
 Oklch valuesOf(const OklchFigures &figures)
@@ -207,8 +215,8 @@ OklchFigures readableFigures(QRgb colour)
     for (int dl = -1; dl <= 1; ++dl)
         for (int dc = -1; dc <= 1; ++dc)
             for (int dh = -1; dh <= 1; ++dh) {
-                const OklchFigures raw { std::llround(exact.lightness * 10000) + dl,
-                    std::llround(exact.chroma * 10000) + dc, std::llround(exact.hue * 100) + dh };
+                const OklchFigures raw { figure(exact.lightness * 10000) + dl, figure(exact.chroma * 10000) + dc,
+                    figure(exact.hue * 100) + dh };
                 if (raw.lightness < 0 || raw.lightness > 10000 || raw.chroma < 0)
                     continue;
                 const OklchFigures figures = written(raw);
@@ -229,7 +237,7 @@ OklchFigures readableFigures(QRgb colour)
 QString oklchText(const OklchFigures &figures)
 {
     const auto decimal
-        = [](qint64 value, int decimals) { return QString::number(value / std::pow(10.0, decimals), 'f', decimals); };
+        = [](int value, int decimals) { return QString::number(value / std::pow(10.0, decimals), 'f', decimals); };
     return QStringLiteral("oklch(%1% %2 %3)")
         .arg(decimal(figures.lightness, 2), decimal(figures.chroma, 4), decimal(figures.hue, 2));
 }
