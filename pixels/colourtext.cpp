@@ -58,7 +58,7 @@ QString fixed(double value, int decimals)
 // sRGB to CIELAB against CSS's D50 white, by Little CMS, made once. Little
 // CMS hands its colours over in the ICC's connection space, whose D50 white
 // is rounded to four decimals (X 0.9642, Z 0.8249); CSS's D50 is x 0.3457,
-// y 0.3585 (X 0.96430, Z 0.82510), a difference that moves a or b by up to a
+// y 0.3585 (X 0.96430, Z 0.82510), a difference that moves a or b by about a
 // hundredth (red's a: 80.81 against 80.80). So the XYZ is adapted on to
 // CSS's D50 (Bradford, as Little CMS's own step from sRGB's D65 was: the two
 // steps make one) and turned into CIELAB against that white. Without its
