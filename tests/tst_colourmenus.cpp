@@ -80,10 +80,10 @@ void TestColourMenus::entries_data()
     const QString nearMidnightblue = QStringLiteral("Copy midnightblue (nearest name)");
     const QString midnightblue = QStringLiteral("midnightblue");
 
-    QTest::newRow("colour field, 33023")
-        << field << QStringList { QStringLiteral("33023") } << none << nearDarkorange << darkorange << orange;
-    QTest::newRow("caption, 33023")
-        << caption << QStringList { QStringLiteral("33023") } << none << nearDarkorange << darkorange << orange;
+    QTest::newRow("colour field, 33023") << field << QStringList { QStringLiteral("33023") } << none << nearDarkorange
+                                         << darkorange << orange;
+    QTest::newRow("caption, 33023") << caption << QStringList { QStringLiteral("33023") } << none << nearDarkorange
+                                    << darkorange << orange;
     // The text that is no number leaves the caption red, and red is copied.
     QTest::newRow("colour field, 255 then not a number")
         << field << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << exactlyRed << redName
@@ -92,12 +92,12 @@ void TestColourMenus::entries_data()
         << caption << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << exactlyRed << redName
         << red;
     // -243: lowest byte 13, the selection's colour, as the palette has it.
-    QTest::newRow("colour field, system colour -243") << field << QStringList { QStringLiteral("-243") }
-                                                      << QColor(0x12, 0x34, 0x56) << nearMidnightblue
-                                                      << midnightblue << selection;
-    QTest::newRow("caption, system colour -243") << caption << QStringList { QStringLiteral("-243") }
-                                                 << QColor(0x12, 0x34, 0x56) << nearMidnightblue << midnightblue
-                                                 << selection;
+    QTest::newRow("colour field, system colour -243")
+        << field << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56) << nearMidnightblue
+        << midnightblue << selection;
+    QTest::newRow("caption, system colour -243")
+        << caption << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56) << nearMidnightblue
+        << midnightblue << selection;
 }
 
 void TestColourMenus::entries()

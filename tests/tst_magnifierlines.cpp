@@ -168,9 +168,8 @@ void TestMagnifierLines::longestNameFits()
             differ += strip.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
     QVERIFY2(differ <= Allowed, qPrintable(QStringLiteral("%1 pixels of the lines differ").arg(differ)));
     // Nothing of the letters on or beyond the view's last column.
-    QVERIFY2(inkRight < view.width() - 1, qPrintable(QStringLiteral("the name ends at %1, past the view's %2 pixels")
-                                                     .arg(inkRight)
-                                                     .arg(view.width())));
+    QVERIFY2(inkRight < view.width() - 1,
+        qPrintable(QStringLiteral("the name ends at %1, past the view's %2 pixels").arg(inkRight).arg(view.width())));
 }
 
 QTEST_MAIN(TestMagnifierLines)
