@@ -73,7 +73,7 @@ public:
     Namer(const Namer &) = delete;
     Namer &operator=(const Namer &) = delete;
 
-    QString name(QRgb rgb) const;
+    NearestColour nearest(QRgb rgb) const;
 
 private:
     struct Reference
@@ -148,11 +148,11 @@ cmsCIELab Namer::lab(QRgb rgb) const
     return l;
 }
 
-QString Namer::name(QRgb rgb) const
+NearestColour Namer::nearest(QRgb rgb) const
 {
     if (const auto named = std::ranges::find_if(mReferences, [rgb](const Reference &r) { return r.rgb == rgb; });
         named != mReferences.end())
-        return QString::fromLatin1(named->name);
+        return { QString::fromLatin1(named->name), true };
     if (mReferences.empty() || !mToXyz)
         return {};
 
@@ -199,15 +199,21 @@ QString Namer::name(QRgb rgb) const
             bestDifference = difference;
         }
     }
-    return QStringLiteral("near ") + QString::fromLatin1(mReferences[best].name);
+    return { QString::fromLatin1(mReferences[best].name), false };
 }
 
 } // namespace
 
-QString ColourName(QRgb colour)
+NearestColour NearestColourName(QRgb colour)
 {
     static const Namer namer;
-    return namer.name(colour & 0xFFFFFFu);
+    return namer.nearest(colour & 0xFFFFFFu);
+}
+
+QString ColourName(QRgb colour)
+{
+    const NearestColour nearest = NearestColourName(colour);
+    return nearest.exact || nearest.name.isEmpty() ? nearest.name : QStringLiteral("near ") + nearest.name;
 }
 
 QString ColourHexAndName(QRgb colour)

@@ -24,5 +24,15 @@
 // The name of `colour`'s red, green and blue (its alpha is ignored).
 QString ColourName(QRgb colour);
 
+// The nearest named colour's name alone ("chocolate", never "near
+// chocolate"), the text a stylesheet or an image editor accepts, and whether
+// `colour` is exactly that colour.
+struct NearestColour
+{
+    QString name;
+    bool exact = false;
+};
+NearestColour NearestColourName(QRgb colour);
+
 // "#FF8C00, darkorange": the colour's hexadecimal form and its name.
 QString ColourHexAndName(QRgb colour);

@@ -223,4 +223,12 @@ inline QString expectedName(QRgb rgb)
     return QStringLiteral("near ") + QString::fromLatin1(nearest(rgb));
 }
 
+// The name alone, as the menus' name entry copies it: the exact one's own,
+// else the nearest's, never with "near".
+inline QString expectedNameAlone(QRgb rgb)
+{
+    const QString name = expectedName(rgb);
+    return name.startsWith(QLatin1String("near ")) ? name.mid(5) : name;
+}
+
 } // namespace NamedColours

@@ -116,7 +116,7 @@ QString hslText(QRgb c)
 QString expectedText(QRgb c, int form)
 {
     switch (form) {
-    case Name: return NamedColours::expectedName(c);
+    case Name: return NamedColours::expectedNameAlone(c);
     case Hex: return hexText(c);
     case Rgb: return rgbText(c);
     default: return hslText(c);
@@ -436,12 +436,13 @@ void TestColourCopy::copies_data()
         const char *hex, *rgb, *hsl, *colourName;
     };
     // The swatch is 4.8 from chocolate, 8.1 from peru; 33023 3.9 from
-    // darkorange, 10.1 from sandybrown (CIEDE2000).
+    // darkorange, 10.1 from sandybrown (CIEDE2000). The name entry copies the
+    // name alone, which a stylesheet accepts, not "near chocolate".
     const Case cases[] = {
-        { Colour::Swatch, "swatch", "#E67319", "rgb(230, 115, 25)", "hsl(26, 80%, 50%)", "near chocolate" },
+        { Colour::Swatch, "swatch", "#E67319", "rgb(230, 115, 25)", "hsl(26, 80%, 50%)", "chocolate" },
         { Colour::SystemColour, "system colour -243", "", "", "", "" },
         { Colour::NotANumber, "33023 then a letter", "#FF8000", "rgb(255, 128, 0)", "hsl(30, 100%, 50%)",
-            "near darkorange" },
+            "darkorange" },
     };
     const auto textOf = [](const Case &c, int form) {
         switch (form) {

@@ -3,13 +3,17 @@
 
 // Copying the caption's colour as text, on the real form: the colour field's
 // and the caption's context menus, opened by a right release as the pointer
-// rules open them, end with three entries named for the text each copies;
-// a screen reader reads them by those names and can press them; and
-// Ctrl+Shift+C copies "#RRGGBB" from another field. Every expected text is a
-// literal, worked out by hand. And the caption's tooltip and its accessible
-// description: "#RRGGBB, name; " and the colour's contrast on white and on
-// black (the name found the slow way, tests/namedcolours.h; the contrast line
-// a literal, worked out apart from the program by WCAG 2.x's formulas).
+// rules open them, end with four entries: the colour's name, then three named
+// for the text each copies; a screen reader reads them by those names and can
+// press them. The name's entry copies the name alone, as a stylesheet takes
+// it, and says "(nearest name)" where the colour is not exactly that named
+// colour. And Ctrl+Shift+C copies "#RRGGBB" from another field. Every
+// expected text is a literal, worked out by hand (the nearest names by
+// CIEDE2000, as tests/tst_colourname.cpp has them).
+// And the caption's tooltip and its accessible description: "#RRGGBB, name; "
+// and the colour's contrast on white and on black (the name found the slow
+// way, tests/namedcolours.h; the contrast line a literal, worked out apart
+// from the program by WCAG 2.x's formulas).
 
 #include "namedcolours.h"
 #include "shownform.h"
@@ -62,6 +66,9 @@ void TestColourMenus::entries_data()
     QTest::addColumn<QStringList>("typed");
     // The selection's colour in the caption's palette, for a system colour.
     QTest::addColumn<QColor>("selection");
+    // The name entry's text and the name it copies.
+    QTest::addColumn<QString>("nameEntry");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("expected"); // hex, rgb, hsl
 
     const QPoint field = ColourFieldPlace.center();
@@ -73,19 +80,33 @@ void TestColourMenus::entries_data()
     const QStringList selection { QStringLiteral("#123456"), QStringLiteral("rgb(18, 52, 86)"),
         QStringLiteral("hsl(210, 65%, 20%)") };
     const QColor none;
+    // FF8000 is nearest darkorange (FF8C00), FF0000 is red itself, 123456 is
+    // nearest midnightblue (191970).
+    const QString nearDarkorange = QStringLiteral("Copy darkorange (nearest name)");
+    const QString darkorange = QStringLiteral("darkorange");
+    const QString exactlyRed = QStringLiteral("Copy red");
+    const QString redName = QStringLiteral("red");
+    const QString nearMidnightblue = QStringLiteral("Copy midnightblue (nearest name)");
+    const QString midnightblue = QStringLiteral("midnightblue");
 
-    QTest::newRow("colour field, 33023") << field << QStringList { QStringLiteral("33023") } << none << orange;
-    QTest::newRow("caption, 33023") << caption << QStringList { QStringLiteral("33023") } << none << orange;
+    QTest::newRow("colour field, 33023") << field << QStringList { QStringLiteral("33023") } << none << nearDarkorange
+                                         << darkorange << orange;
+    QTest::newRow("caption, 33023") << caption << QStringList { QStringLiteral("33023") } << none << nearDarkorange
+                                    << darkorange << orange;
     // The text that is no number leaves the caption red, and red is copied.
     QTest::newRow("colour field, 255 then not a number")
-        << field << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << red;
+        << field << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << exactlyRed << redName
+        << red;
     QTest::newRow("caption, 255 then not a number")
-        << caption << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << red;
+        << caption << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << exactlyRed << redName
+        << red;
     // -243: lowest byte 13, the selection's colour, as the palette has it.
     QTest::newRow("colour field, system colour -243")
-        << field << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56) << selection;
+        << field << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56) << nearMidnightblue
+        << midnightblue << selection;
     QTest::newRow("caption, system colour -243")
-        << caption << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56) << selection;
+        << caption << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56) << nearMidnightblue
+        << midnightblue << selection;
 }
 
 void TestColourMenus::entries()
@@ -93,7 +114,13 @@ void TestColourMenus::entries()
     QFETCH(QPoint, at);
     QFETCH(QStringList, typed);
     QFETCH(QColor, selection);
+    QFETCH(QString, nameEntry);
+    QFETCH(QString, name);
     QFETCH(QStringList, expected);
+    // The last four entries' names, and what each puts on the clipboard.
+    const QStringList entryNames { nameEntry, QStringLiteral("Copy ") + expected[0],
+        QStringLiteral("Copy ") + expected[1], QStringLiteral("Copy ") + expected[2] };
+    const QStringList copied { name, expected[0], expected[1], expected[2] };
 
     if (selection.isValid()) {
         QPalette palette = shown->label()->palette();
@@ -103,27 +130,27 @@ void TestColourMenus::entries()
     for (const QString &text : typed)
         shown->edit("Edit3")->setText(text);
 
-    for (int form = 0; form < 3; ++form) {
+    for (int form = 0; form < 4; ++form) {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         QMenu *menu = openMenuAt(at);
         QVERIFY(menu);
-        // The last three entries, as a screen reader reads them.
+        // The last four entries, as a screen reader reads them.
         QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(menu);
         QVERIFY(reader);
         const int count = reader->childCount();
-        QVERIFY(count >= 3);
-        for (int i = 0; i < 3; ++i) {
-            QAccessibleInterface *entry = reader->child(count - 3 + i);
+        QVERIFY(count >= 4);
+        for (int i = 0; i < 4; ++i) {
+            QAccessibleInterface *entry = reader->child(count - 4 + i);
             QVERIFY(entry);
             QCOMPARE(entry->role(), QAccessible::MenuItem);
-            QCOMPARE(entry->text(QAccessible::Name), QStringLiteral("Copy ") + expected[i]);
+            QCOMPARE(entry->text(QAccessible::Name), entryNames[i]);
             QVERIFY(!entry->state().disabled);
         }
         // Pressed as a screen reader presses it.
-        QAccessibleInterface *entry = reader->child(count - 3 + form);
+        QAccessibleInterface *entry = reader->child(count - 4 + form);
         QVERIFY(entry->actionInterface());
         entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(QGuiApplication::clipboard()->text(), expected[form]);
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), copied[form]);
         // Qt's menu stays open after an entry pressed through the
         // accessibility interface; closed as Escape would close it.
         menu->close();

@@ -59,6 +59,10 @@ void TestColourName::namedColours()
     QFETCH(QRgb, colour);
     QFETCH(QString, expected);
     QCOMPARE(ColourName(colour), expected);
+    // The name alone, as the menus copy it: the same, and exact.
+    const NearestColour nearest = NearestColourName(colour);
+    QCOMPARE(nearest.name, expected);
+    QVERIFY(nearest.exact);
 }
 
 void TestColourName::nearColours_data()
@@ -107,6 +111,10 @@ void TestColourName::nearColours()
     QFETCH(QRgb, colour);
     QFETCH(QString, expected);
     QCOMPARE(ColourName(colour), expected);
+    // The name alone, as the menus copy it: without "near ", and not exact.
+    const NearestColour nearest = NearestColourName(colour);
+    QCOMPARE(QStringLiteral("near ") + nearest.name, expected);
+    QVERIFY(!nearest.exact);
 }
 
 void TestColourName::hexAndName_data()

@@ -46,7 +46,7 @@ void ColourCopy::copy(ColourTextForm form) const
 
 QString ColourCopy::colourName() const
 {
-    return mCaption ? ColourName(mCaption->drawnColour().rgb()) : QString();
+    return mCaption ? NearestColourName(mCaption->drawnColour().rgb()).name : QString();
 }
 
 void ColourCopy::copyColourName() const
@@ -63,7 +63,9 @@ void ColourCopy::openMenu(QWidget *control, QMenu *menu, const QPoint &at)
     // Named for what they copy, read when the menu opens: the caption cannot
     // change while the menu holds the pointer and the keyboard. The name
     // comes first, so that the three forms stay the menu's last entries.
-    QAction *named = menu->addAction(tr("Copy %1").arg(colourName()));
+    const NearestColour nearest = mCaption ? NearestColourName(mCaption->drawnColour().rgb()) : NearestColour();
+    QAction *named = menu->addAction(
+        nearest.exact ? tr("Copy %1").arg(nearest.name) : tr("Copy %1 (nearest name)").arg(nearest.name));
     connect(named, &QAction::triggered, this, [this] { copyColourName(); });
     for (const ColourTextForm form : { ColourTextForm::Hex, ColourTextForm::Rgb, ColourTextForm::Hsl }) {
         QAction *action = menu->addAction(tr("Copy %1").arg(text(form)));

@@ -18,13 +18,16 @@ class QWidget;
 //
 // The context menus of the colour number's field and of the caption end with
 // four actions that put the caption's colour on the clipboard as plain text:
-// its name ("darkorange", or "near darkorange", pixels/colourname.h), then
-// "#RRGGBB", "rgb(R, G, B)" or "hsl(H, S%, L%)"; Ctrl+Shift+C anywhere in the
-// window copies "#RRGGBB". The colour is the one the caption is drawn in now
-// (FlagLabel::drawnColour(): a system colour as the palette resolves it), so
-// while the field holds a text that is not a number, which leaves the caption
-// as it was, that last colour is copied. Each action's text, which a screen
-// reader reads as its name, is the very text it copies.
+// the name of the nearest named colour alone ("darkorange", as a stylesheet
+// takes it, pixels/colourname.h), then "#RRGGBB", "rgb(R, G, B)" or
+// "hsl(H, S%, L%)"; Ctrl+Shift+C anywhere in the window copies "#RRGGBB". The
+// colour is the one the caption is drawn in now (FlagLabel::drawnColour(): a
+// system colour as the palette resolves it), so while the field holds a text
+// that is not a number, which leaves the caption as it was, that last colour
+// is copied. Each action's text, which a screen reader reads as its name, is
+// "Copy " and the very text it copies, with one exception: where the colour
+// is not exactly a named one, the name's entry says so, "Copy darkorange
+// (nearest name)", and still copies "darkorange".
 //
 // The menus are asked for through Qt's custom menu request, so they open
 // whenever Qt would hand the control a menu request: on the right button's
@@ -41,7 +44,7 @@ public:
     // The caption's colour now, in `form`.
     QString text(ColourTextForm form) const;
     void copy(ColourTextForm form) const;
-    // The caption's colour's name now.
+    // The name of the named colour nearest the caption's colour now, alone.
     QString colourName() const;
     void copyColourName() const;
 

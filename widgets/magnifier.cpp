@@ -8,6 +8,7 @@
 #include "widgets/picturebox.h"
 #include "widgets/pointercapture.h"
 
+#include <QFontMetrics>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -29,11 +30,14 @@ constexpr int Frame = 1;
 constexpr QRgb FrameColour = 0xFF000000;
 constexpr QRgb OutsideColour = 0xFF808080;
 // The two lines under the cells that name the probed pixel's colour, white on
-// the frame's black, 13 logical pixels apart, 3 in from the left; in an 11-
-// pixel Tahoma drawn without smoothing, as the cells are, so that at any scale
-// every pixel of them is black or white. Two lines: "#FAFAD2, near
-// lightgoldenrodyellow" is wider than the narrowest view (136 pixels inside
-// its frame), its name alone is not.
+// the frame's black, 13 logical pixels apart, 3 in from the left (and at
+// least 3 clear on the right); in the widget's font, an 11-pixel Tahoma drawn
+// without smoothing, as the cells are, so that at any scale every pixel of
+// them is black or white. Two lines: "#FAFAD2, near lightgoldenrodyellow" is
+// wider than the narrowest view (136 pixels inside its frame), its name
+// alone is not in Tahoma. Another font (Tahoma missing, fontconfig's
+// substitute) may draw the name wider: the view then widens to the wider
+// line rather than the font shrinking.
 constexpr int NameLinesHeight = 28;
 constexpr int NameLeft = 3;
 constexpr std::array<int, 2> NameBaselines { 11, 24 }; // from the lines' top
@@ -55,6 +59,11 @@ Magnifier::Magnifier(SourcePicture *picture)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("Magnifier"));
+    QFont lines(QStringLiteral("Tahoma"));
+    lines.setPixelSize(11);
+    lines.setHintingPreference(QFont::PreferFullHinting);
+    lines.setStyleStrategy(QFont::NoAntialias);
+    setFont(lines);
     hide();
 }
 
@@ -143,7 +152,28 @@ void Magnifier::showAround(QPoint pixel)
     const QImage &picture = mPicture->surface().image();
     const QRect place = placeFor(mCell, pixel, mPicture->size());
     const int across = cellsAcross(mCell);
-    QImage view(place.size() + QSize(0, NameLinesHeight), QImage::Format_RGB32);
+    // The lines are named here, not as they are drawn: their width, in the
+    // font in use, decides the view's.
+    std::array<QString, 2> lines;
+    if (picture.rect().contains(pixel)) {
+        lines[0] = ColourText(picture.pixel(pixel), ColourTextForm::Hex);
+        lines[1] = ColourName(picture.pixel(pixel));
+    }
+    const QFontMetrics metrics(font());
+    const int linesWidth
+        = 2 * NameLeft + std::max(metrics.horizontalAdvance(lines[0]), metrics.horizontalAdvance(lines[1]));
+    // Wider than the cells: the view grows away from the picture's edge it
+    // stands in from, and the cells keep their place.
+    QRect whole = place.adjusted(0, 0, 0, NameLinesHeight);
+    if (linesWidth > whole.width()) {
+        // Standing in from the picture's left edge (placeFor).
+        if (place.left() == Margin)
+            whole.setWidth(linesWidth);
+        else
+            whole.setLeft(whole.right() + 1 - linesWidth);
+    }
+    const int cellsLeft = place.left() - whole.left();
+    QImage view(whole.size(), QImage::Format_RGB32);
     view.fill(FrameColour);
     // Whole logical pixels, no smoothing: every pixel of a cell is its colour.
     QPainter painter(&view);
@@ -152,7 +182,7 @@ void Magnifier::showAround(QPoint pixel)
         for (int i = 0; i < across; ++i) {
             const QPoint source = first + QPoint(i, j);
             const QRgb colour = picture.rect().contains(source) ? picture.pixel(source) : OutsideColour;
-            const QRect cell(Frame + i * mCell, Frame + j * mCell, mCell, mCell);
+            const QRect cell(cellsLeft + Frame + i * mCell, Frame + j * mCell, mCell, mCell);
             painter.fillRect(cell, QColor(colour));
             if (source == pixel) {
                 // The outline: the cell's outermost logical pixels.
@@ -164,10 +194,14 @@ void Magnifier::showAround(QPoint pixel)
             }
         }
     }
+    const int top = view.height() - NameLinesHeight;
+    painter.setFont(font());
+    painter.setPen(QColor(NameColour));
+    painter.drawText(QPoint(NameLeft, top + NameBaselines[0]), lines[0]);
+    painter.drawText(QPoint(NameLeft, top + NameBaselines[1]), lines[1]);
     painter.end();
     mView = view;
-    mNamed = false;
-    if (const QRect whole = place.adjusted(0, 0, 0, NameLinesHeight); geometry() != whole)
+    if (geometry() != whole)
         setGeometry(whole);
     update();
     show();
@@ -201,34 +235,10 @@ void Magnifier::hideEvent(QHideEvent *event)
         hide();
 }
 
-void Magnifier::nameProbedColour()
-{
-    const QImage &picture = mPicture->surface().image();
-    if (!picture.rect().contains(mPixel))
-        return;
-    const QRgb colour = picture.pixel(mPixel);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    font.setStyleStrategy(QFont::NoAntialias);
-    const int top = mView.height() - NameLinesHeight;
-    QPainter painter(&mView);
-    painter.fillRect(QRect(0, top, mView.width(), NameLinesHeight), QColor(FrameColour));
-    painter.setFont(font);
-    painter.setPen(QColor(NameColour));
-    painter.drawText(QPoint(NameLeft, top + NameBaselines[0]), ColourText(colour, ColourTextForm::Hex));
-    painter.drawText(QPoint(NameLeft, top + NameBaselines[1]), ColourName(colour));
-}
-
 void Magnifier::paintEvent(QPaintEvent *event)
 {
     if (mView.isNull())
         return;
-    // Named once a move has been painted, not on every move.
-    if (!mNamed) {
-        nameProbedColour();
-        mNamed = true;
-    }
     QPainter painter(this);
     const QRect area = event->rect() & mView.rect();
     if (!area.isEmpty())

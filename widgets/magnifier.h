@@ -22,7 +22,10 @@ struct PicturePointerState;
 // from top to bottom; so it never covers the pixel under the pointer, nor
 // anything beside the picture. Cells past the picture's edge are grey.
 // Under the cells, two lines name the probed pixel's colour: its "#RRGGBB"
-// and its name (pixels/colourname.h), worked out as the view is painted.
+// and its name (pixels/colourname.h), in the widget's font (an 11-pixel
+// Tahoma unless set otherwise). Where a line is wider than the cells, as the
+// longest name can be in a font other than Tahoma, the view widens to it,
+// away from the picture's edge it stands in from; the font is never shrunk.
 //
 // It lets every pointer event through to what lies under it, and never takes
 // the pointer: the picture's reader (PicturePointer in pointercapture.h)
@@ -71,7 +74,6 @@ protected:
 private:
     void zoom(int steps, QPoint pixel);
     void showAround(QPoint pixel);
-    void nameProbedColour();
 
     QPointer<SourcePicture> mPicture;
     int mCell = 0;
@@ -81,6 +83,4 @@ private:
     QPoint mPixel;
     // The view as drawn: one pixel of it per logical pixel.
     QImage mView;
-    // Whether mView's lines under the cells name the probed pixel yet.
-    bool mNamed = false;
 };
