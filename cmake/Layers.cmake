@@ -5,7 +5,7 @@
 # builds on the layers listed before it and never on one after it:
 #
 #   values    plain values without Qt: the colour word, IntegerText, ParseInteger
-#   pixels    the colour rule and the two picture surfaces (Qt's images, no widgets)
+#   pixels    the colour rule, the two picture surfaces (Qt's images, no widgets), the device grid
 #   widgets   the window's own kinds of control and the rules they follow
 #   handlers  what the handlers do, on the controls they are handed
 #   app       the window TForm1 with its form, start-up, the built-in picture
