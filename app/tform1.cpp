@@ -21,6 +21,7 @@
 #include "widgets/pointernudge.h"
 
 #include <QFont>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -180,28 +181,22 @@ void TForm1::showEvent(QShowEvent *event)
 
     if (!mPointer) {
         // The native window exists from here on. Its raw input is read once,
-        // by the picture's reader, which tells the helpers beside the
-        // handlers first and then, by the picture's pointer rules, the
-        // handlers (widgets/pointercapture.h): the arrow keys move the
-        // pointer over the picture, and the wheel there opens a magnified
-        // view of it that follows the probe.
-        mPointer = new PicturePointer(ui->Image1, windowHandle(), this);
-        auto *nudge = new PointerNudge(ui->Image1, windowHandle(), this);
+        // by the picture's reader, which hands it to the helpers beside the
+        // handlers and to the handlers in one written order
+        // (widgets/pointercapture.h): the arrow keys move the pointer over
+        // the picture, and the wheel there opens a magnified view of it that
+        // follows the probe.
         auto *magnifier = new Magnifier(ui->Image1);
-        connect(mPointer, &PicturePointer::stateChanged, magnifier, &Magnifier::followPointer);
-        connect(mPointer, &PicturePointer::stateChanged, nudge, &PointerNudge::followPointer);
-        connect(mPointer, &PicturePointer::interrupted, magnifier, &Magnifier::cutShort);
-        connect(mPointer, &PicturePointer::wheelTurned, magnifier, &Magnifier::turnWheel);
-        connect(mPointer, &PicturePointer::keyPressed, magnifier, &Magnifier::offerKey);
-        connect(mPointer, &PicturePointer::keyPressed, nudge, &PointerNudge::offerKey);
-
+        // Whether and how the pointer is moved is the window system's to say.
+        const QPointer<QWindow> window = windowHandle();
+        Platform *platform = &mPlatform;
+        const PointerMover mover { .canMove = [platform] { return platform->canMovePointer(); },
+            .moveTo = [platform, window](QPoint device) { return window && platform->movePointer(*window, device); } };
+        auto *nudge = new PointerNudge(ui->Image1, mover, this);
+        mPointer = new PicturePointer(ui->Image1, windowHandle(), nudge, magnifier, this);
         connect(mPointer, &PicturePointer::moved, this, handled(&TForm1::Image1MouseMove));
         connect(mPointer, &PicturePointer::pressed, this, handled(&TForm1::Image1MouseDown));
         connect(mPointer, &PicturePointer::released, this, handled(&TForm1::Image1MouseUp));
-        connect(nudge, &PointerNudge::probed, this, handled(&TForm1::Image1MouseMove));
-        // After the probe: the view shows the pixel just probed.
-        connect(mPointer, &PicturePointer::moved, magnifier, &Magnifier::follow);
-        connect(nudge, &PointerNudge::probed, magnifier, &Magnifier::follow);
         connect(ui->Button1, &QPushButton::pressed, magnifier, &Magnifier::closeView);
 
         // A right press anywhere must leave the pointer free for the

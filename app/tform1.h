@@ -17,8 +17,9 @@
 // PicturePointer reads the window's raw events, says where the pointer is
 // and applies the picture's own capture rules (widgets/pointercapture.h)
 // before calling Image1MouseMove, Image1MouseDown and Image1MouseUp. The
-// helpers beside the handlers (PointerNudge, Magnifier) follow that one
-// reading, connected in showEvent(). Edit3Change follows
+// helpers beside the handlers (PointerNudge, Magnifier) are handed that one
+// reading by it, in the order it writes down; they are made in showEvent().
+// Edit3Change follows
 // every change of Edit3's text, typed or written, so a handler's write into
 // Edit3 runs it nested, before the writer's next step.
 //

@@ -5,7 +5,7 @@
 # builds on the layers listed before it and never on one after it:
 #
 #   values    plain values without Qt: the colour word, IntegerText, ParseInteger
-#   pixels    the colour rule and the two picture surfaces (Qt's images, no widgets)
+#   pixels    the colour rule, the two picture surfaces (Qt's images, no widgets), the device grid
 #   platform  what the program asks of the window system beyond Qt, and of Qt before it starts
 #   widgets   the window's own kinds of control and the rules they follow
 #   handlers  what the handlers do, on the controls they are handed

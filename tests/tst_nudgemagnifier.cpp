@@ -138,6 +138,8 @@ private Q_SLOTS:
     void magnifierShowsThePixels_data();
     void magnifierShowsThePixels();
     void magnifierFollowsPointerAndKeys();
+    void magnifierOpensAroundTheNudgedPixel_data();
+    void magnifierOpensAroundTheNudgedPixel();
     void magnifierWheelsBackToClosed();
     void magnifierCloses_data();
     void magnifierCloses();
@@ -692,6 +694,48 @@ void TestNudgeMagnifier::magnifierFollowsPointerAndKeys()
 
     Window::key(QStringLiteral("Escape"));
     QVERIFY(waitForPicture(viewFor(1, { 241, 30 }).place));
+}
+
+void TestNudgeMagnifier::magnifierOpensAroundTheNudgedPixel_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QPoint>("nudged");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QPoint>("afterNext");
+
+    // From the picture's left half into its right half: the view opens on
+    // the left only when it is around the pixel moved to.
+    QTest::newRow("nudge twice with Shift+Right, then turn the wheel")
+        << QPoint(210, 100) << keyList("shift+Right shift+Right") << QPoint(230, 100) << QStringLiteral("Right")
+        << QPoint(231, 100);
+}
+
+// Where the program cannot move the pointer (Wayland; a build without its
+// X11 calls), the keys move the probe and the pointer stays: the wheel then
+// opens the view around the pixel the fields show, not the pointer's own,
+// and the next key goes on from that pixel.
+void TestNudgeMagnifier::magnifierOpensAroundTheNudgedPixel()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QStringList, keys);
+    QFETCH(QPoint, nudged);
+    QFETCH(QString, next);
+    QFETCH(QPoint, afterNext);
+
+    QVERIFY(pointAt(start));
+    for (const QString &key : std::as_const(keys))
+        Window::key(key);
+    QVERIFY(waitForFields(nudged));
+    wheel(1);
+    QVERIFY(waitForView(viewFor(1, nudged), nudged));
+    QVERIFY(waitForFields(nudged));
+
+    Window::key(next);
+    QVERIFY(waitForFields(afterNext));
+    QVERIFY(waitForView(viewFor(1, afterNext), afterNext));
+    Window::key(QStringLiteral("Escape"));
+    QVERIFY(waitForPicture(viewFor(1, afterNext).place));
 }
 
 void TestNudgeMagnifier::magnifierWheelsBackToClosed()

@@ -40,6 +40,21 @@ QString describe(const PicturePointerState &state)
         .arg(buttons.isEmpty() ? QStringLiteral("none") : buttons.join(u'+'));
 }
 
+// A mode that takes all input while it is active, recording what it took.
+class RecordingTaker : public InputTaker
+{
+public:
+    bool isActive = true;
+    QStringList taken;
+
+    bool active() const override { return isActive; }
+    bool take(QEvent *event, PointerInput, const PicturePointerState &) override
+    {
+        taken << QString::number(event->type());
+        return true;
+    }
+};
+
 // Records the key presses of one kind that reach a control.
 class KeySeen : public QObject
 {
@@ -77,6 +92,9 @@ private Q_SLOTS:
     void closingLeavesNoZoom();
     void escapeGoesOnUnlessItClosedTheView_data();
     void escapeGoesOnUnlessItClosedTheView();
+    void keysHoldThePixelWhereThePointerStays_data();
+    void keysHoldThePixelWhereThePointerStays();
+    void activeInputTakerTakesEverything();
 
 private:
     Magnifier *magnifier() const { return shown->form->findChild<Magnifier *>(); }
@@ -254,6 +272,115 @@ void TestPictureHelpers::escapeGoesOnUnlessItClosedTheView()
     // A second Escape, with the view closed, is the field's.
     QTest::keyClick(shown->window(), Qt::Key_Escape);
     QCOMPARE(escapes.count, reachingTheField + 1);
+}
+
+void TestPictureHelpers::keysHoldThePixelWhereThePointerStays_data()
+{
+    // The offscreen platform cannot move the pointer, as under Wayland: the
+    // arrow keys move the probe and the pointer stays. From the pointer's
+    // place `start`, steps: "key <key>", "wheel" (one notch on), "move x y",
+    // "press", "release" (the left button where the pointer is); the X field
+    // after each. After a wheel turn the view stands `viewLeft` logical
+    // pixels in from the picture's left: 8 when the pixel it shows is in the
+    // picture's right half (224 and beyond), 302 when in its left half.
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("xAfter");
+    QTest::addColumn<int>("viewLeft");
+
+    QTest::newRow("Shift+Right twice, the wheel: the view and the next key go on from the pixel shown")
+        << QPoint(210, 50)
+        << QStringList { QStringLiteral("key shift+Right"), QStringLiteral("key shift+Right"), QStringLiteral("wheel"),
+               QStringLiteral("key Right") }
+        << numberTexts({ 220, 230, 230, 231 }) << 8;
+    QTest::newRow("a move onto another pixel ends it")
+        << QPoint(210, 50)
+        << QStringList { QStringLiteral("key shift+Right"), QStringLiteral("move 212 50"), QStringLiteral("key Right"),
+               QStringLiteral("wheel") }
+        << numberTexts({ 220, 212, 213, 213 }) << 302;
+    QTest::newRow("a press and its release tell the pointer's own place and end it")
+        << QPoint(210, 50)
+        << QStringList { QStringLiteral("key shift+Right"), QStringLiteral("press"), QStringLiteral("release"),
+               QStringLiteral("key Right") }
+        << numberTexts({ 220, 210, 210, 211 }) << 0;
+}
+
+void TestPictureHelpers::keysHoldThePixelWhereThePointerStays()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, xAfter);
+    QFETCH(int, viewLeft);
+    QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
+
+    // From a neighbour: Qt passes on no move to where the pointer last was,
+    // which a row before may have left it at.
+    shown->moveTo(start + QPoint(1, 1));
+    shown->moveTo(start);
+    QCOMPARE(shown->text("Edit1"), QString::number(start.x()));
+    QPoint pointer = start;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QStringList words = steps.at(i).split(u' ');
+        const QString what = words.constFirst();
+        if (what == u"key") {
+            const bool shift = words.at(1).startsWith(u"shift+");
+            const QString name = words.at(1).section(u'+', -1);
+            const Qt::Key key = name == u"Right" ? Qt::Key_Right : Qt::Key_Left;
+            QTest::keyClick(shown->window(), key, shift ? Qt::ShiftModifier : Qt::NoModifier);
+        } else if (what == u"wheel") {
+            wheel(pointer, 1);
+            QVERIFY(magnifier()->isVisible());
+            QCOMPARE(magnifier()->geometry().left(), viewLeft);
+        } else if (what == u"move") {
+            pointer = QPoint(words.at(1).toInt(), words.at(2).toInt());
+            shown->moveTo(pointer);
+        } else if (what == u"press") {
+            shown->press(pointer);
+        } else if (what == u"release") {
+            shown->release(pointer);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + steps.at(i)));
+        }
+        QVERIFY2(shown->text("Edit1") == xAfter.at(i),
+            qPrintable(QStringLiteral("after \"%1\" X reads %2, not %3")
+                           .arg(steps.at(i), shown->text("Edit1"), xAfter.at(i))));
+        // The pointer itself stays where it was put.
+        QCOMPARE(shown->pointer()->state().pixel, pointer);
+    }
+}
+
+// While a mode that takes all input is active, it sees a move, a press, a
+// key and a wheel turn before anything else: the view stays open, no handler
+// runs, the key moves nothing. Inactive, it takes nothing.
+void TestPictureHelpers::activeInputTakerTakesEverything()
+{
+    QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
+    const QPoint pixel(120, 80);
+    QVERIFY(openViewAt(pixel));
+    const QStringList before = { shown->text("Edit1"), shown->text("Edit2"), shown->text("Edit3") };
+    QCOMPARE(before.mid(0, 2), numberTexts({ 120, 80 }));
+
+    RecordingTaker taker;
+    shown->pointer()->setInputTaker(&taker);
+    shown->moveTo({ 300, 100 });
+    shown->press({ 300, 100 });
+    QTest::keyClick(shown->window(), Qt::Key_Right);
+    wheel({ 300, 100 }, 1);
+    shown->release({ 300, 100 });
+    QCOMPARE(taker.taken,
+        QStringList({ QString::number(QEvent::MouseMove), QString::number(QEvent::MouseButtonPress),
+            QString::number(QEvent::KeyPress), QString::number(QEvent::Wheel),
+            QString::number(QEvent::MouseButtonRelease) }));
+    QCOMPARE((QStringList { shown->text("Edit1"), shown->text("Edit2"), shown->text("Edit3") }), before);
+    QVERIFY(magnifier()->isVisible());
+    QCOMPARE(magnifier()->cellSize(), 16);
+
+    // Inactive: the picture's own again.
+    taker.isActive = false;
+    shown->moveTo({ 121, 80 });
+    QCOMPARE(shown->text("Edit1"), QStringLiteral("121"));
+    QCOMPARE(taker.taken.size(), 5);
+    shown->pointer()->setInputTaker(nullptr);
 }
 
 QTEST_MAIN(TestPictureHelpers)

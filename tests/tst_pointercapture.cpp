@@ -3,7 +3,7 @@
 
 // Which pointer events reach the picture's handlers while buttons are held.
 
-#include "widgets/picturebox.h"
+#include "pixels/devicegrid.h"
 #include "widgets/pointercapture.h"
 
 #include <QTest>
@@ -132,8 +132,8 @@ void TestPointerCapture::handlerCoordinates()
     QFETCH(int, pixel);
     QFETCH(int, coordinate);
 
-    const DeviceGrid grid(ratio);
-    const int picturePixel = PicturePointer::picturePixelAt(position, ratio, grid, edge);
+    const PictureGrid grid(ratio, QPoint(edge, edge));
+    const int picturePixel = grid.pictureAt(QPointF(position, position), ratio).x();
     QCOMPARE(picturePixel, pixel);
     QCOMPARE(PicturePointer::toHandlerCoordinate(picturePixel), coordinate);
 }

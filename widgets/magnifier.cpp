@@ -84,22 +84,17 @@ QRect Magnifier::placeFor(int cell, QPoint pixel, QSize pictureSize)
     return { left, (pictureSize.height() - side) / 2, side, side };
 }
 
-void Magnifier::followPointer(const PicturePointerState &state)
+void Magnifier::closeFor(PointerInput input, const PicturePointerState &state)
 {
     // No button is held while the view is open (a press closes it, and the
     // wheel opens it only with none held): one held now was just pressed.
-    if (!state.over || state.buttons != Qt::NoButton)
+    if (input == PointerInput::Blocked || input == PointerInput::KeyboardLost || !state.resting())
         closeView();
-}
-
-void Magnifier::cutShort()
-{
-    closeView();
 }
 
 void Magnifier::turnWheel(const PicturePointerState &state, int eighths)
 {
-    if (!state.over || state.buttons != Qt::NoButton)
+    if (!state.resting())
         return;
     mWheel += eighths;
     const int steps = mWheel / Notch;
@@ -108,14 +103,14 @@ void Magnifier::turnWheel(const PicturePointerState &state, int eighths)
         zoom(steps, state.pixel);
 }
 
-void Magnifier::offerKey(QKeyEvent *key)
+bool Magnifier::takeKey(const QKeyEvent &key)
 {
     // Escape is taken only to close the view; otherwise it is the focused
     // control's, as before.
-    if (isVisible() && key->matches(QKeySequence::Cancel)) {
-        closeView();
-        key->accept();
-    }
+    if (!isVisible() || !key.matches(QKeySequence::Cancel))
+        return false;
+    closeView();
+    return true;
 }
 
 void Magnifier::zoom(int steps, QPoint pixel)

@@ -10,6 +10,7 @@
 
 class QKeyEvent;
 class SourcePicture;
+enum class PointerInput;
 struct PicturePointerState;
 
 // A magnified view of the picture pixels around the probed one, opened by the
@@ -29,9 +30,9 @@ struct PicturePointerState;
 //
 // It lets every pointer event through to what lies under it, and never takes
 // the pointer: the picture's reader (PicturePointer in pointercapture.h)
-// reads the window's raw events and tells it where the pointer is, the wheel
-// and the keys (its stateChanged, interrupted, wheelTurned and keyPressed go
-// to followPointer, cutShort, turnWheel and offerKey). It follows the probe, and
+// reads the window's raw events and hands it where the pointer is, in that
+// reader's order: closeFor() and takeKey() before the nudge and the
+// handlers, follow() and turnWheel() after them. It follows the probe, and
 // closes when the pointer leaves the picture, on any press of a button, on
 // Escape (which then goes no further), when the window loses the keyboard or
 // is blocked by a modal box, and when closeView() is called (the copy sweep
@@ -60,12 +61,14 @@ public:
     // Closes the view, repainting the picture under it at once.
     void closeView();
 
-    // What the window's pointer and keyboard do (PicturePointer).
-    void followPointer(const PicturePointerState &state);
-    void cutShort();
-    void turnWheel(const PicturePointerState &state, int eighths);
+    // What the window's pointer and keyboard do (PicturePointer), read
+    // only from the state handed over: before the handlers, the input that
+    // closes the view; after them, the wheel, turned with the probe at
+    // `state`'s pixel.
+    void closeFor(PointerInput input, const PicturePointerState &state);
     // Takes Escape, when it closes the view.
-    void offerKey(QKeyEvent *key);
+    bool takeKey(const QKeyEvent &key);
+    void turnWheel(const PicturePointerState &state, int eighths);
 
 protected:
     void hideEvent(QHideEvent *event) override;

@@ -7,29 +7,19 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// Far-off points (a drag far beyond the window) saturate here, so that the
-// conversions to int stay defined.
-constexpr double Far = 1.0e9;
-
-int toInt(double value)
+PictureGrid PictureGridOf(const QWidget &widget, qreal ratio)
 {
-    return static_cast<int>(std::clamp(value, -Far, Far));
+    // The window's coordinates are those of the top-level widget it shows.
+    return { ratio, widget.mapTo(widget.window(), QPoint(0, 0)) };
 }
 
-// Logical edge X lands on device position X × ratio, rounded to the nearest
-// whole device pixel with halves upward, as Qt rounds a widget's edges.
-double edgeOf(double logical, double ratio)
+PictureGrid PictureGridOf(const QWidget &widget)
 {
-    return std::floor(logical * ratio + 0.5);
+    return PictureGridOf(widget, widget.devicePixelRatio());
 }
-
-} // namespace
 
 void DrawOnDeviceGrid(QPainter &painter, const QWidget &widget, const QImage &picture, const QRect &area)
 {
@@ -39,29 +29,26 @@ void DrawOnDeviceGrid(QPainter &painter, const QWidget &widget, const QImage &pi
         painter.drawImage(area, picture, area);
         return;
     }
-    const DeviceGrid grid(ratio);
-    // The widget's place in the window, in logical pixels, and where its
-    // top-left corner lands on the device being painted (the window's backing
-    // store, or a grab of the widget alone).
-    const QPoint inWindow = widget.mapTo(widget.window(), QPoint(0, 0));
+    const PictureGrid grid = PictureGridOf(widget, ratio);
+    // Where the widget's top-left corner lands on the device being painted
+    // (the window's backing store, or a grab of the widget alone), against
+    // where it stands in the window.
     const QPoint deviceCorner(qRound(toDevice.dx()), qRound(toDevice.dy()));
-    const QPoint windowCorner(grid.edge(inWindow.x()), grid.edge(inWindow.y()));
-    const QPoint shift = deviceCorner - windowCorner; // window device pixels to painted ones
+    const QPoint shift = deviceCorner - grid.deviceRun({ 0, 0 }).topLeft(); // window device pixels to painted ones
 
     // One more logical pixel all round: Qt's clip may take a device pixel of
     // a neighbour, and the picture is right for it too.
     const QRect drawn = area.adjusted(-1, -1, 1, 1) & picture.rect();
     if (drawn.isEmpty())
         return;
-    const QRect device(QPoint(grid.edge(inWindow.x() + drawn.left()), grid.edge(inWindow.y() + drawn.top())),
-        QPoint(grid.edge(inWindow.x() + drawn.right() + 1) - 1, grid.edge(inWindow.y() + drawn.bottom() + 1) - 1));
+    const QRect device(grid.deviceRun(drawn.topLeft()).topLeft(), grid.deviceRun(drawn.bottomRight()).bottomRight());
     if (device.isEmpty())
         return;
 
     std::vector<int> columns(static_cast<std::size_t>(device.width()));
     for (int i = 0; i < device.width(); ++i)
         columns[static_cast<std::size_t>(i)]
-            = std::clamp(grid.logicalPixel(device.left() + i) - inWindow.x(), drawn.left(), drawn.right());
+            = std::clamp(grid.pictureAtDevice({ device.left() + i, 0 }).x(), drawn.left(), drawn.right());
     // Built row by row from the picture's bytes, a strip of rows at a time so
     // that a whole picture at a high scale needs no picture of its size; rows
     // of device pixels that show the same picture row are copies of the one
@@ -78,7 +65,7 @@ void DrawOnDeviceGrid(QPainter &painter, const QWidget &widget, const QImage &pi
         int previousRow = -1;
         for (int j = 0; j < rows; ++j) {
             const int row
-                = std::clamp(grid.logicalPixel(device.top() + top + j) - inWindow.y(), drawn.top(), drawn.bottom());
+                = std::clamp(grid.pictureAtDevice({ 0, device.top() + top + j }).y(), drawn.top(), drawn.bottom());
             uchar *to = strip.scanLine(j);
             if (row == previousRow) {
                 std::memcpy(to, strip.constScanLine(j - 1), static_cast<std::size_t>(strip.bytesPerLine()));
@@ -92,33 +79,6 @@ void DrawOnDeviceGrid(QPainter &painter, const QWidget &widget, const QImage &pi
         const QPointF target = toLogical.map(QPointF(device.topLeft() + QPoint(0, top) + shift));
         painter.drawImage(target, strip, QRect(0, 0, strip.width(), rows));
     }
-}
-
-int DeviceGrid::edge(int logical) const
-{
-    return toInt(edgeOf(logical, mRatio));
-}
-
-int DeviceGrid::logicalPixel(int device) const
-{
-    // The last logical pixel whose leading edge is at or before the device
-    // pixel: the one whose span holds the device pixel's centre, the lower
-    // one where the centre is on an edge. The division can land a hair to
-    // either side of an edge, so the edges themselves decide.
-    double logical = std::ceil((device + 0.5) / mRatio) - 1.0;
-    if (edgeOf(logical + 1.0, mRatio) <= device)
-        logical += 1.0;
-    else if (edgeOf(logical, mRatio) > device)
-        logical -= 1.0;
-    return toInt(logical);
-}
-
-int DeviceGrid::devicePixelAt(qreal position, qreal windowRatio)
-{
-    // The device position comes back from the division with a rounding error
-    // far below a millionth of a pixel; fractions of a device pixel that the
-    // platform reports (from 1/256 up) are kept.
-    return toInt(std::floor(position * windowRatio + 1.0e-7));
 }
 
 SourcePicture::SourcePicture(QWidget *parent)

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "pixels/devicegrid.h"
 #include "pixels/sourcesurface.h"
 #include "pixels/targetsurface.h"
 
@@ -10,52 +11,13 @@
 
 class QPainter;
 
-// Which device pixels each logical pixel of a window covers, on a screen whose
-// device pixel ratio may be fractional (1.25, 1.75 ...). Counting logical
-// pixels from the window's left edge (or its top edge, for rows), logical
-// pixel X covers the device pixels from edge(X) up to edge(X + 1), edge(X)
-// being X × ratio rounded to the nearest device pixel, halves upward. Qt puts
-// the edges of every widget there, so a picture drawn on this grid fills
-// exactly the device pixels its widget owns, each picture pixel a run of
-// floor(ratio) or ceil(ratio) of them.
-//
-// The pictures are drawn on this grid and the pointer is read on it, so the
-// pixel probed under the pointer is the one drawn there. Qt's own scaled
-// drawing cannot serve as that one mapping: it samples each device pixel's
-// centre in fixed point, counted from wherever the repainted area starts, so
-// at ratios such as 1.1 or 1.3 a partial repaint draws a neighbour where a
-// whole repaint did not. And the pointer's logical position, floored, is the
-// pixel holding the device pixel's top-left corner, not its centre: at 1.25
-// and 1.75 that is a neighbour for one device column and row in four or five.
-class DeviceGrid
-{
-public:
-    // `ratio` is the ratio that painting uses, a widget's devicePixelRatio():
-    // Qt takes it in steps of 1/65536, so at 1.1 it is 1.0999908...
-    explicit DeviceGrid(qreal ratio)
-        : mRatio(ratio)
-    {
-    }
-
-    qreal ratio() const { return mRatio; }
-    // The device position of logical edge X.
-    int edge(int logical) const;
-    // The logical pixel that device pixel `device` belongs to.
-    int logicalPixel(int device) const;
-    // The logical pixel under the pointer at a logical position as Qt reports
-    // it: the one that the device pixel holding the point belongs to.
-    int logicalPixelAt(qreal position, qreal windowRatio) const
-    {
-        return logicalPixel(devicePixelAt(position, windowRatio));
-    }
-    // The device pixel holding the pointer at a logical position. Qt divides
-    // the device position by the window's own ratio, devicePixelRatio(), which
-    // is not taken in steps, so that is the ratio to multiply by again.
-    static int devicePixelAt(qreal position, qreal windowRatio);
-
-private:
-    qreal mRatio;
-};
+// The device grid (pixels/devicegrid.h) that `widget` is drawn on in its
+// window, with the widget's top-left corner as the first picture pixel: the
+// one place a widget's picture meets the grid, for its drawing, for reading
+// the pointer over it and for putting the pointer onto one of its pixels.
+// `ratio`, where given, is that of the device being painted.
+PictureGrid PictureGridOf(const QWidget &widget);
+PictureGrid PictureGridOf(const QWidget &widget, qreal ratio);
 
 // Draws `area` (logical pixels of `widget`, inside `picture`) of a picture that
 // `widget` shows one picture pixel to one logical pixel from its top-left

@@ -3,13 +3,17 @@
 
 #include "widgets/pointercapture.h"
 
+#include "widgets/magnifier.h"
 #include "widgets/picturebox.h"
+#include "widgets/pointernudge.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 bool PointerCapture::press(Button button, bool overPicture)
 {
@@ -57,10 +61,13 @@ bool PointerCapture::cancel()
     return pictureHeldIt;
 }
 
-PicturePointer::PicturePointer(QWidget *picture, QWindow *window, QObject *parent)
+PicturePointer::PicturePointer(
+    QWidget *picture, QWindow *window, PointerNudge *nudge, Magnifier *magnifier, QObject *parent)
     : QObject(parent)
     , mPicture(picture)
     , mWindow(window)
+    , mNudge(nudge)
+    , mMagnifier(magnifier)
 {
     window->installEventFilter(this);
 }
@@ -77,13 +84,31 @@ PointerCapture::Button buttonOf(Qt::MouseButton button)
     }
 }
 
-} // namespace
-
-int PicturePointer::picturePixelAt(qreal position, qreal windowRatio, const DeviceGrid &grid, int pictureEdge)
+std::optional<PointerInput> inputOf(QEvent::Type type)
 {
-    // The grid saturates far-off points, so that the conversions stay defined.
-    return grid.logicalPixelAt(position, windowRatio) - pictureEdge;
+    switch (type) {
+    case QEvent::MouseMove: return PointerInput::Move;
+    case QEvent::MouseButtonPress: return PointerInput::Press;
+    case QEvent::MouseButtonRelease: return PointerInput::Release;
+    case QEvent::MouseButtonDblClick: return PointerInput::DoubleClick;
+    case QEvent::Wheel: return PointerInput::Wheel;
+    // The pointer left, or a modal box took it and may let it go elsewhere.
+    // (The keyboard going to another window leaves the pointer where it is.)
+    case QEvent::Leave: return PointerInput::Leave;
+    case QEvent::WindowBlocked: return PointerInput::Blocked;
+    case QEvent::FocusOut: return PointerInput::KeyboardLost;
+    case QEvent::KeyPress: return PointerInput::Key;
+    default: return std::nullopt;
+    }
 }
+
+bool isMouse(PointerInput input)
+{
+    return input == PointerInput::Move || input == PointerInput::Press || input == PointerInput::Release
+        || input == PointerInput::DoubleClick;
+}
+
+} // namespace
 
 std::int32_t PicturePointer::toHandlerCoordinate(int picturePixel)
 {
@@ -94,92 +119,109 @@ bool PicturePointer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != mWindow || !mPicture)
         return false;
+    const std::optional<PointerInput> input = inputOf(event->type());
+    return input && dispatch(event, *input);
+}
 
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: {
+bool PicturePointer::dispatch(QEvent *event, PointerInput input)
+{
+    // 1. The new state.
+    if (isMouse(input)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         read(mouse->position(), mouse->buttons());
-        Q_EMIT stateChanged(mState);
-        handOn(*mouse);
-        return false;
-    }
-    case QEvent::Wheel: {
+    } else if (input == PointerInput::Wheel) {
         const auto *wheel = static_cast<QWheelEvent *>(event);
         read(wheel->position(), wheel->buttons());
-        Q_EMIT stateChanged(mState);
-        Q_EMIT wheelTurned(mState, wheel->angleDelta().y());
-        return false;
-    }
-    // The pointer left, or a modal box took it and may let it go elsewhere.
-    // (The keyboard going to another window leaves the pointer where it is.)
-    case QEvent::Leave:
+    } else if (input == PointerInput::Leave || input == PointerInput::Blocked) {
         mState.over = false;
-        Q_EMIT stateChanged(mState);
-        return false;
-    case QEvent::WindowBlocked:
-        mState.over = false;
-        Q_EMIT stateChanged(mState);
-        [[fallthrough]];
-    case QEvent::FocusOut:
-        Q_EMIT interrupted();
-        if (mCapture.cancel())
-            Q_EMIT released(-1, -1);
-        return false;
-    case QEvent::KeyPress: return handleKey(static_cast<QKeyEvent *>(event));
-    default: return false;
     }
+    if (input != PointerInput::KeyboardLost && input != PointerInput::Key)
+        Q_EMIT stateChanged(mState);
+
+    // 2. A mode that takes all input while it is active.
+    if (mTaker && mTaker->active())
+        return mTaker->take(event, input, mState);
+
+    const auto *key = input == PointerInput::Key ? static_cast<const QKeyEvent *>(event) : nullptr;
+    // 3. The magnifier closing.
+    if (mMagnifier) {
+        if (key && mMagnifier->takeKey(*key))
+            return true;
+        if (!key)
+            mMagnifier->closeFor(input, mState);
+    }
+
+    // 4. The nudge: the state that the steps below see.
+    PicturePointerState seen = mState;
+    if (key) {
+        const PointerNudge::Answer answer = mNudge ? mNudge->offerKey(*key, mState) : PointerNudge::Answer();
+        if (!answer.taken)
+            return false;
+        // The pointer itself moved: its move comes back as input.
+        if (!answer.probe)
+            return true;
+        seen.pixel = *answer.probe;
+    } else if (mNudge) {
+        seen = mNudge->follow(input, mState);
+    }
+
+    // 5 and 6. The capture rules and the handlers.
+    const Qt::MouseButton button = isMouse(input) ? static_cast<const QMouseEvent *>(event)->button() : Qt::NoButton;
+    const bool probed = handOn(input, button, seen);
+
+    // 7. The magnifier following the probed pixel, and the wheel.
+    if (mMagnifier) {
+        if (probed)
+            mMagnifier->follow(toHandlerCoordinate(seen.pixel.x()), toHandlerCoordinate(seen.pixel.y()));
+        if (input == PointerInput::Wheel)
+            mMagnifier->turnWheel(seen, static_cast<const QWheelEvent *>(event)->angleDelta().y());
+    }
+    return key != nullptr;
 }
 
 void PicturePointer::read(QPointF position, Qt::MouseButtons buttons)
 {
     // The pixel under the pointer, read on the device grid that the picture
-    // is drawn on (picturebox.h), so that at a fractional scale it is the
-    // pixel drawn where the pointer is, not a neighbour. The window's
-    // coordinates are those of the top-level widget it shows.
-    const DeviceGrid grid(mPicture->devicePixelRatio());
-    const qreal windowRatio = mWindow->devicePixelRatio();
-    const QPoint origin = mPicture->mapTo(mPicture->window(), QPoint(0, 0));
-    mState.pixel = QPoint(picturePixelAt(position.x(), windowRatio, grid, origin.x()),
-        picturePixelAt(position.y(), windowRatio, grid, origin.y()));
+    // is drawn on (pixels/devicegrid.h), so that at a fractional scale it is
+    // the pixel drawn where the pointer is, not a neighbour.
+    mState.pixel = PictureGridOf(*mPicture).pictureAt(position, mWindow->devicePixelRatio());
     mState.over = mPicture->isVisible() && mPicture->rect().contains(mState.pixel);
     mState.buttons = buttons;
 }
 
-bool PicturePointer::handleKey(QKeyEvent *key)
+bool PicturePointer::handOn(PointerInput input, Qt::MouseButton button, const PicturePointerState &seen)
 {
-    // Offered unaccepted: a slot takes the key by accepting it. Qt's own
-    // delivery to the focused control then gets the event as it came.
-    const bool cameAccepted = key->isAccepted();
-    key->ignore();
-    Q_EMIT keyPressed(key);
-    const bool taken = key->isAccepted();
-    key->setAccepted(cameAccepted);
-    return taken;
-}
-
-void PicturePointer::handOn(const QMouseEvent &mouse)
-{
-    const int X = toHandlerCoordinate(mState.pixel.x());
-    const int Y = toHandlerCoordinate(mState.pixel.y());
-    switch (mouse.type()) {
-    case QEvent::MouseMove:
-        if (mCapture.move(mState.over))
-            Q_EMIT moved(X, Y);
-        break;
-    case QEvent::MouseButtonPress:
+    const int X = toHandlerCoordinate(seen.pixel.x());
+    const int Y = toHandlerCoordinate(seen.pixel.y());
+    switch (input) {
+    // A key that moved the probe where the pointer itself was not moved is a
+    // move of the pointer to the picture.
+    case PointerInput::Move:
+    case PointerInput::Key:
+        if (!mCapture.move(seen.over))
+            return false;
+        Q_EMIT moved(X, Y);
+        return true;
+    case PointerInput::Press:
         // The second press of a double click arrives here as a press too;
         // Qt's extra MouseButtonDblClick that follows it is not a press of
         // its own, so it reaches no handler.
-        if (mCapture.press(buttonOf(mouse.button()), mState.over))
+        if (mCapture.press(buttonOf(button), seen.over))
             Q_EMIT pressed(X, Y);
-        break;
-    case QEvent::MouseButtonRelease:
-        if (mCapture.release(buttonOf(mouse.button()), mState.over))
+        return false;
+    case PointerInput::Release:
+        if (mCapture.release(buttonOf(button), seen.over))
             Q_EMIT released(X, Y);
-        break;
-    default: break;
+        return false;
+    case PointerInput::Blocked:
+    case PointerInput::KeyboardLost:
+        // A capture cut short.
+        if (mCapture.cancel())
+            Q_EMIT released(-1, -1);
+        return false;
+    case PointerInput::DoubleClick:
+    case PointerInput::Wheel:
+    case PointerInput::Leave: return false;
     }
+    return false;
 }

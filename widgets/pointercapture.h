@@ -9,9 +9,8 @@
 
 #include <cstdint>
 
-class DeviceGrid;
-class QKeyEvent;
-class QMouseEvent;
+class Magnifier;
+class PointerNudge;
 class QWidget;
 class QWindow;
 
@@ -63,56 +62,96 @@ struct PicturePointerState
     QPoint pixel;
     // The buttons held.
     Qt::MouseButtons buttons;
+
+    // Resting over the picture with no button held: where the arrow keys
+    // move the probe, where the wheel opens the magnifier and where an open
+    // magnifier stays open.
+    bool resting() const { return over && buttons == Qt::NoButton; }
+};
+
+// What the window's input was, as the picture's reader tells it on.
+enum class PointerInput {
+    Move,
+    Press,
+    Release,
+    // Qt's extra event after the second press of a double click.
+    DoubleClick,
+    Wheel,
+    // The pointer left the window.
+    Leave,
+    // A modal box blocks the window.
+    Blocked,
+    // The window lost the keyboard.
+    KeyboardLost,
+    Key,
+};
+
+// A mode that takes all of the window's input while it is active (picking a
+// colour anywhere on the screen is one): the picture's reader asks it first,
+// and while it is active nothing else of the picture sees the input.
+class InputTaker
+{
+public:
+    virtual ~InputTaker() = default;
+    InputTaker() = default;
+    InputTaker(const InputTaker &) = delete;
+    InputTaker &operator=(const InputTaker &) = delete;
+    InputTaker(InputTaker &&) = delete;
+    InputTaker &operator=(InputTaker &&) = delete;
+
+    virtual bool active() const = 0;
+    // `event` as read, with where the pointer now is; returns whether the
+    // event goes no further (Qt's own delivery to the controls included).
+    virtual bool take(QEvent *event, PointerInput input, const PicturePointerState &state) = 0;
 };
 
 // The one reader of the window's raw input for the picture, ahead of Qt's
-// delivery to widgets (which goes on as usual). It works out once where the
-// pointer is (PicturePointerState) and says, for each event, first what the
-// helpers beside the handlers follow, then what the handlers get:
+// delivery to widgets (which goes on as usual). For each event it runs, in
+// this order, in one function (PicturePointer::dispatch):
 //
-// 1. stateChanged: where the pointer now is, after every move, press,
-//    release, double click and wheel turn, and when it leaves the window or a
-//    modal box blocks the window (then no longer over the picture);
-//    interrupted: the window lost the keyboard or was blocked, so whatever
-//    the pointer was doing there is cut short;
-//    wheelTurned: the wheel, after stateChanged for where it turned;
-//    keyPressed: a key press, offered unaccepted: a slot that takes the key
-//    accepts it, and it goes no further (otherwise Qt hands it on to the
-//    focused control as it came).
-// 2. moved, pressed, released: the picture's handlers, for the events that
-//    the capture rules above give to the picture, with the point relative to
-//    the picture's top-left corner; a capture cut short is told as a release
-//    at (-1, -1).
+// 1. the new state: where the pointer now is (PicturePointerState), after
+//    every move, press, release, double click and wheel turn, and when it
+//    leaves the window or a modal box blocks the window (then no longer
+//    over the picture); told as stateChanged;
+// 2. the input taker (setInputTaker), which, while active, takes the event:
+//    nothing below runs;
+// 3. the magnifier closing: on a press, the pointer off the picture, the
+//    window losing the keyboard or blocked, and Escape (which it then takes);
+// 4. the nudge (pointernudge.h): the arrow keys over the picture, and the
+//    pixel they moved to where the pointer itself was not moved, which the
+//    steps below then see as the pixel under the pointer;
+// 5. the capture rules (PointerCapture above), which decide whether
+// 6. the handlers run: moved, pressed, released, with the point relative to
+//    the picture's top-left corner (a capture cut short is told as a release
+//    at (-1, -1));
+// 7. the magnifier following the probed pixel, and the wheel.
 //
 // So a helper has closed or moved with the pointer before a handler runs for
-// the same event; among the helpers, the order is that of their connections.
+// the same event, and the magnifier shows the pixel the handler has just
+// probed. A key that neither the magnifier nor the nudge takes goes on to
+// the focused control as it came.
 class PicturePointer : public QObject
 {
     Q_OBJECT
 public:
-    // Watches `window`, the native window of the widget tree that holds `picture`.
-    PicturePointer(QWidget *picture, QWindow *window, QObject *parent = nullptr);
+    // Watches `window`, the native window of the widget tree that holds
+    // `picture`; tells `nudge` and `magnifier` (either may be absent).
+    PicturePointer(
+        QWidget *picture, QWindow *window, PointerNudge *nudge, Magnifier *magnifier, QObject *parent = nullptr);
 
     const PointerCapture &capture() const { return mCapture; }
     const PicturePointerState &state() const { return mState; }
 
-    // The picture pixel under the pointer along one axis: `position` is the
-    // pointer's logical position in the window as Qt reports it, `grid` the
-    // device grid the picture is drawn on (widgets/picturebox.h) and
-    // `pictureEdge` the picture's left (or top) edge in the window. Counted
-    // from the picture's first pixel, so left of or above it is negative.
-    static int picturePixelAt(qreal position, qreal windowRatio, const DeviceGrid &grid, int pictureEdge);
+    // The mode that takes all input while active; none by default.
+    void setInputTaker(InputTaker *taker) { mTaker = taker; }
+
     // The desktop hands pointer positions to handlers as two 16-bit signed
     // values; a point further out wraps as it would there.
     static std::int32_t toHandlerCoordinate(int picturePixel);
 
 Q_SIGNALS:
+    // Where the pointer now is (step 1).
     void stateChanged(const PicturePointerState &state);
-    void interrupted();
-    // A turn of `eighths` eighths of a degree (120 to a notch), away from
-    // the user positive.
-    void wheelTurned(const PicturePointerState &state, int eighths);
-    void keyPressed(QKeyEvent *key);
 
     void moved(int X, int Y);
     void pressed(int X, int Y);
@@ -122,13 +161,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Where the pointer is at `position`, a logical point in the window.
+    // The steps above, for one event; returns whether it goes no further.
+    bool dispatch(QEvent *event, PointerInput input);
+    // Step 1: where the pointer is at `position`, a logical point in the window.
     void read(QPointF position, Qt::MouseButtons buttons);
-    bool handleKey(QKeyEvent *key);
-    void handOn(const QMouseEvent &mouse);
+    // Steps 5 and 6 for the pointer seen as `seen`: whether the probe ran.
+    bool handOn(PointerInput input, Qt::MouseButton button, const PicturePointerState &seen);
 
     QPointer<QWidget> mPicture;
     QPointer<QWindow> mWindow;
+    QPointer<PointerNudge> mNudge;
+    QPointer<Magnifier> mMagnifier;
+    InputTaker *mTaker = nullptr;
     PicturePointerState mState;
     PointerCapture mCapture;
 };

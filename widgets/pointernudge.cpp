@@ -4,22 +4,19 @@
 #include "widgets/pointernudge.h"
 
 #include "widgets/picturebox.h"
-#include "widgets/pointercapture.h"
-#include "platform/platform.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 
-PointerNudge::PointerNudge(QWidget *picture, QWindow *window, QObject *parent)
+PointerNudge::PointerNudge(QWidget *picture, PointerMover mover, QObject *parent)
     : QObject(parent)
     , mPicture(picture)
-    , mWindow(window)
+    , mMover(std::move(mover))
 {
 }
 
@@ -29,10 +26,22 @@ QPoint PointerNudge::target(QPoint from, QPoint direction, int step, QSize size)
     return { std::clamp(to.x(), 0, size.width() - 1), std::clamp(to.y(), 0, size.height() - 1) };
 }
 
-void PointerNudge::followPointer(const PicturePointerState &state)
+PicturePointerState PointerNudge::follow(PointerInput input, const PicturePointerState &state)
 {
-    mPixel = state.pixel;
-    mResting = state.over && state.buttons == Qt::NoButton;
+    if (!mHeld)
+        return state;
+    // A press or a release is told where the pointer really is; so is a move
+    // onto another pixel. A wheel turn, or a move that did not leave the
+    // pixel, keeps the one the keys moved to.
+    const bool button
+        = input == PointerInput::Press || input == PointerInput::Release || input == PointerInput::DoubleClick;
+    if (button || !state.resting() || state.pixel != mFrom) {
+        mHeld.reset();
+        return state;
+    }
+    PicturePointerState seen = state;
+    seen.pixel = *mHeld;
+    return seen;
 }
 
 namespace {
@@ -48,54 +57,43 @@ bool typingInFocusedField()
 
 } // namespace
 
-void PointerNudge::offerKey(QKeyEvent *key)
+PointerNudge::Answer PointerNudge::offerKey(const QKeyEvent &key, const PicturePointerState &state)
 {
-    if (!mPicture)
-        return;
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (!mPicture || !state.resting())
+        return {};
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
-        return;
+        return {};
     const int step = modifiers == Qt::ShiftModifier ? 10 : 1;
     QPoint direction;
-    switch (key->key()) {
+    switch (key.key()) {
     case Qt::Key_Left: direction = { -1, 0 }; break;
     case Qt::Key_Right: direction = { 1, 0 }; break;
     case Qt::Key_Up: direction = { 0, -1 }; break;
     case Qt::Key_Down: direction = { 0, 1 }; break;
-    default: return;
+    default: return {};
     }
-    if (!typingInFocusedField() && nudge(direction, step))
-        key->accept();
-}
-
-bool PointerNudge::nudge(QPoint direction, int step)
-{
-    if (!mResting || QGuiApplication::mouseButtons() != Qt::NoButton)
-        return false;
+    if (typingInFocusedField())
+        return {};
     // The key is the picture's now, even where the edge keeps the pixel.
-    const QPoint to = target(mPixel, direction, step, mPicture->size());
-    if (to == mPixel)
-        return true;
-    mPixel = to;
-    if (!movePointer(to))
-        Q_EMIT probed(to.x(), to.y());
-    return true;
+    const QPoint from = mHeld.value_or(state.pixel);
+    const QPoint to = target(from, direction, step, mPicture->size());
+    if (to == from)
+        return { .taken = true, .probe = std::nullopt };
+    if (!mHeld)
+        mFrom = state.pixel;
+    mHeld = to;
+    if (movePointer(to))
+        return { .taken = true, .probe = std::nullopt };
+    return { .taken = true, .probe = to };
 }
 
 bool PointerNudge::movePointer(QPoint pixel) const
 {
-    // The run of device pixels that the picture pixel covers in the window,
-    // along each axis, and its middle one.
-    const DeviceGrid grid(mPicture->devicePixelRatio());
-    const QPoint origin = mPicture->mapTo(mPicture->window(), QPoint(0, 0)) + pixel;
-    const auto middle = [&grid](int logical) { return (grid.edge(logical) + grid.edge(logical + 1) - 1) / 2; };
-    const int x = middle(origin.x());
-    const int y = middle(origin.y());
-    constexpr int Limit = std::numeric_limits<std::int16_t>::max();
-    if (x < 0 || y < 0 || x > Limit || y > Limit)
+    if (!mMover.canMove || !mMover.canMove() || !mMover.moveTo)
         return false;
-    // Relative to the window itself, in the server's own pixels: Qt's
-    // QCursor::setPos takes whole logical pixels, which at a fractional scale
-    // do not reach every device pixel.
-    return mWindow && Platform::ofApplication().movePointer(*mWindow, QPoint(x, y));
+    // In the window's device pixels: Qt's QCursor::setPos takes whole
+    // logical pixels, which at a fractional scale do not reach every device
+    // pixel.
+    return mMover.moveTo(PictureGridOf(*mPicture).pointerDevicePixel(pixel));
 }

@@ -3,68 +3,84 @@
 
 #pragma once
 
+#include "widgets/pointercapture.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
+#include <functional>
+#include <optional>
+
 class QKeyEvent;
 class QWidget;
-class QWindow;
-struct PicturePointerState;
 
-// Moves the pointer one picture pixel with the arrow keys (ten with Shift),
-// while it rests over the picture with no button held, clamped to the
-// picture. Keys with the pointer anywhere else, or with a button held, go on
-// to the focused control as before.
+// What the window system lets the program do with the pointer, as the nudge
+// needs it: whether the pointer can be moved at all, and the move itself, to
+// a device pixel counted from the window's top-left corner (false where it
+// could not be made).
+struct PointerMover
+{
+    std::function<bool()> canMove;
+    std::function<bool(QPoint device)> moveTo;
+};
+
+// Moves the probe one picture pixel with the arrow keys (ten with Shift),
+// while the pointer rests over the picture with no button held, clamped to
+// the picture. Keys with the pointer anywhere else, or with a button held, go
+// on to the focused control as before.
 //
-// Under X11 the real pointer is moved, onto the middle device pixel of the
-// picture pixel's run on the device grid (widgets/picturebox.h; the first of
-// the two middle ones where the run is even), and the move comes back as a
-// real motion event that the picture's pointer rules (pointercapture.h)
-// hand to the probe like any other. Where a program cannot move the pointer
-// (Wayland), `probed` asks for the probe at the new pixel instead, and the
-// pointer stays where it is until it next moves.
+// Where the pointer can be moved (X11), the real pointer is moved, onto the
+// device pixel that stands for the picture pixel on the device grid
+// (PictureGrid::pointerDevicePixel, pixels/devicegrid.h), and the move comes
+// back as a real motion event that the picture's pointer rules
+// (pointercapture.h) hand to the probe like any other. Where it cannot
+// (Wayland, a build without the program's X11 calls), the pixel moved to is
+// probed at once and held: the reader's later steps see it as the pixel
+// under the pointer (so a wheel turn opens the magnifier around it, and the
+// next key goes on from it) until the pointer moves onto another pixel, or a
+// button is pressed or released, which the handlers get at the pointer's
+// real place.
 //
 // The arrows stay the focused field's while it holds text the user typed
 // since the program last wrote it (the program's writes, WriteField in
 // fields.h, leave a field unmodified): there they move the caret.
 //
-// It follows the window's pointer as the picture's reader (pointercapture.h)
-// tells it: that reader's stateChanged() goes to followPointer(), its
-// keyPressed() to offerKey().
+// It reads only the state the picture's reader (pointercapture.h) hands it,
+// at step 4 of that reader's order.
 class PointerNudge : public QObject
 {
     Q_OBJECT
 public:
-    // Nudges over `picture`, shown in `window`, the native window of the
-    // widget tree that holds it.
-    PointerNudge(QWidget *picture, QWindow *window, QObject *parent = nullptr);
+    // Nudges over `picture`; moves the pointer through `mover`.
+    PointerNudge(QWidget *picture, PointerMover mover, QObject *parent = nullptr);
 
-    // Where the pointer now is.
-    void followPointer(const PicturePointerState &state);
-    // A key pressed in the window: an arrow that nudges is accepted, and goes
-    // no further.
-    void offerKey(QKeyEvent *key);
+    // The pointer's own input, at `state`: returns the state that the steps
+    // after the nudge see (the held pixel in place of the pointer's own).
+    PicturePointerState follow(PointerInput input, const PicturePointerState &state);
+
+    struct Answer
+    {
+        // The key is the nudge's: it goes no further.
+        bool taken = false;
+        // The pixel to probe now: the pointer itself was not moved there.
+        std::optional<QPoint> probe;
+    };
+    // A key pressed in the window, with the pointer at `state`.
+    Answer offerKey(const QKeyEvent &key, const PicturePointerState &state);
 
     // The picture pixel a key moves to from `from`: `step` pixels along
     // (dx, dy), kept inside a picture of `size`.
     static QPoint target(QPoint from, QPoint direction, int step, QSize size);
 
-Q_SIGNALS:
-    // The probe should run at picture pixel (X, Y): the pointer could not be
-    // moved there.
-    void probed(int X, int Y);
-
 private:
-    bool nudge(QPoint direction, int step);
-    // Moves the X11 pointer onto `pixel`; false where it cannot.
+    // Moves the pointer onto `pixel`; false where it cannot.
     bool movePointer(QPoint pixel) const;
 
     QPointer<QWidget> mPicture;
-    QPointer<QWindow> mWindow;
-    // Whether the pointer rests over the picture with no button held, and the
-    // picture pixel under it (or where the latest key moved it, until the
-    // pointer's own move comes back).
-    bool mResting = false;
-    QPoint mPixel;
+    PointerMover mMover;
+    // The pixel the latest key moved to, until the pointer leaves mFrom, its
+    // own pixel when the first of those keys came, or a button goes.
+    std::optional<QPoint> mHeld;
+    QPoint mFrom;
 };
