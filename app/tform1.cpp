@@ -151,13 +151,6 @@ void TForm1::Button1Click()
     Handlers::CopySweep(sweepControls(*ui), mSweepPace);
 }
 
-void TForm1::setSweepPace(Handlers::SweepPace pace)
-{
-    if (!pace.pause)
-        pace.pause = Handlers::PauseTenMilliseconds;
-    mSweepPace = std::move(pace);
-}
-
 void TForm1::FormShow()
 {
     EmptyField(ui->Edit4);

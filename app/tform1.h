@@ -63,8 +63,6 @@ public:
 
     // Where uncaught errors are shown: a modal box unless replaced.
     ErrorDisplay &errorDisplay() { return mErrors; }
-    // The copy sweep's pace: a wait of 10 ms after each pixel unless replaced.
-    void setSweepPace(Handlers::SweepPace pace);
     // The press counter, read-only, for checks that it stays 0 or 1.
     std::int32_t pressCount() const { return PressCount; }
 
@@ -84,7 +82,10 @@ private:
     Platform &mPlatform = Platform::ofApplication();
     std::unique_ptr<Ui::TForm1> ui;
     ErrorDisplay mErrors { this };
-    Handlers::SweepPace mSweepPace { Handlers::PauseTenMilliseconds, {} };
+    // The copy sweep's pace: the program's own 10 ms after each pixel.
+    // Benchmarks and tests pace it otherwise (app/tform1_testaccess.h).
+    friend class TForm1TestAccess;
+    Handlers::SweepPace mSweepPace;
     PicturePointer *mPointer = nullptr;
     bool mPlaced = false;
     // Where the client area was asked to stand at the first showing, in the

@@ -36,22 +36,33 @@
 //   BM_ContrastAndCssForms  a colour's contrast line and its oklch() and
 //                           lab() texts together, limit 20 µs
 //
+// With --startup-steps (or --startup-steps-warm), one start of the program,
+// step by step, for bench/startup-times --steps.
+//
 // With --whole-sweep, only BM_WholeSweep runs: a freshly started program's
 // whole first sweep with the real pause (about 17 minutes) at the scale of
 // QT_SCALE_FACTOR, its pace, CPU and memory, beside the log's lines alone.
 //
+// With TINTOVAR_BENCH_MITSHM=1, the bench and its children draw as Qt would
+// without the program's switch away from MIT-SHM (see prepareApplication()).
+//
 // Run it through ./scripts/bench.
 
+#include "app/builtinpicture.h"
 #include "platform/startup.h"
 #include "app/tform1.h"
+#include "app/tform1_testaccess.h"
 #include "pixels/colourname.h"
 #include "pixels/colourtext.h"
 #include "pixels/contrast.h"
+#include "pixels/sourcesurface.h"
 #include "widgets/fields.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -86,6 +97,23 @@ constexpr int PacedPixels = 3000;
 constexpr double PaceLimit = 1.03; // the first sweep's time over the bare loop's
 constexpr double CpuLimitPercent = 5; // the program's CPU over wall time
 constexpr double MemoryLimitMiB = 10; // the sweep's rise beyond the log's own
+
+// What the program asks of Qt before the application object exists, as every
+// process of the bench asks it: unless TINTOVAR_BENCH_MITSHM=1, which leaves
+// out the program's switch away from MIT-SHM (QT_XCB_NO_MITSHM, app/startup.h)
+// in this process and its children, to measure what the switch buys.
+bool withMitShm()
+{
+    return qEnvironmentVariable("TINTOVAR_BENCH_MITSHM") == QLatin1String("1");
+}
+
+void prepareApplication()
+{
+    if (withMitShm())
+        qunsetenv("QT_XCB_NO_MITSHM");
+    else
+        PrepareApplication();
+}
 
 // ---- Readings of the kernel's accounts --------------------------------------
 
@@ -315,11 +343,11 @@ enum class SweepPause { Real, PaintAfter, Zero };
 
 int sweepChild(int argc, char **argv, int pixels, SweepPause pause)
 {
-    PrepareApplication();
+    prepareApplication();
     FreshProgram program(argc, argv);
     Stretch stretch;
     Clock::time_point pixelStart;
-    Handlers::SweepPace pace;
+    Handlers::SweepPaceTestAccess::Pace pace;
     if (pause == SweepPause::Zero)
         pace.pause = [](const Handlers::SweepReady &ready) { ready(); };
     if (pause == SweepPause::PaintAfter)
@@ -333,7 +361,7 @@ int sweepChild(int argc, char **argv, int pixels, SweepPause pause)
         stretch.end();
         std::_Exit(0);
     };
-    program.form.setSweepPace(pace);
+    TForm1TestAccess::setSweepPace(program.form, pace);
     stretch.begin(pixels);
     pixelStart = stretch.start;
     program.click();
@@ -348,7 +376,7 @@ int sweepChild(int argc, char **argv, int pixels, SweepPause pause)
 // sweep appends them to the memo of an idle window.
 int logChild(int argc, char **argv)
 {
-    PrepareApplication();
+    prepareApplication();
     FreshProgram program(argc, argv);
     Stretch stretch;
     stretch.begin(0);
@@ -546,11 +574,89 @@ void BM_WholeSweep(benchmark::State &state)
     state.counters["beyond_log_MiB_limit"] = MemoryLimitMiB;
 }
 
+// ---- Where the start goes ------------------------------------------------------
+
+// Milestones of a start, each printed as "name milliseconds" from the moment
+// the parent made the process: bench/startup-times --steps hands that moment
+// in TINTOVAR_SPAWNED_NS (CLOCK_MONOTONIC, as steady_clock reads it here).
+class StartMarks
+{
+public:
+    StartMarks()
+        : mSpawned(qEnvironmentVariable("TINTOVAR_SPAWNED_NS").toLongLong())
+    {
+    }
+    void mark(const char *name) const
+    {
+        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+        report(name, static_cast<double>(now.count() - mSpawned) / 1e6);
+        std::fflush(stdout);
+    }
+
+private:
+    long long mSpawned;
+};
+
+// The program's own start, step by step as app/main.cpp takes it, until the
+// window's first frame is painted and put on screen. With `warm`, what the
+// window's making is suspected of costing runs first, each on its own: the
+// built-in picture read and decoded, the colour names' tables, the fonts the
+// form names; the window's own making then finds them done.
+int startupStepsChild(int argc, char **argv, bool warm)
+{
+    const StartMarks marks;
+    marks.mark("main");
+    if (CannotOpenDisplay(argc, argv))
+        return 1;
+    marks.mark("display_probe");
+    prepareApplication();
+    QApplication app(argc, argv);
+    marks.mark("qapplication");
+    if (warm) {
+        const SourceSurface picture(BuiltinPictureFile());
+        benchmark::DoNotOptimize(picture.ReadPixel(0, 0));
+        marks.mark("warm_picture");
+        benchmark::DoNotOptimize(ColourName(0x123456));
+        marks.mark("warm_colour_names");
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
+        QFont large(QStringLiteral("MS Sans Serif"), 14);
+        large.setBold(true);
+        benchmark::DoNotOptimize(QFontMetrics(large).horizontalAdvance(QStringLiteral("Color RGN :")));
+        benchmark::DoNotOptimize(
+            QFontMetrics(QFont(QStringLiteral("Tahoma"), 8)).horizontalAdvance(QStringLiteral("Copy-Image")));
+        marks.mark("warm_fonts");
+    }
+    TForm1 form;
+    marks.mark("window_made");
+    struct FirstPaint : QObject
+    {
+        const StartMarks *marks = nullptr;
+        bool seen = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && !seen) {
+                seen = true;
+                marks->mark("first_paint");
+                QTimer::singleShot(0, qApp, [this] {
+                    marks->mark("first_frame");
+                    QCoreApplication::quit();
+                });
+            }
+            return false;
+        }
+    } watch;
+    watch.marks = &marks;
+    form.installEventFilter(&watch);
+    form.show();
+    marks.mark("show_returned");
+    return QApplication::exec();
+}
+
 // The child of BM_FirstFrame: the program's own start-up, reporting once the
 // window's first frame has been painted and put on screen.
 int firstFrameChild(int argc, char **argv)
 {
-    PrepareApplication();
+    prepareApplication();
     QApplication app(argc, argv);
     TForm1 form;
     struct FirstPaint : QObject
@@ -659,6 +765,10 @@ int main(int argc, char **argv)
     const auto mode = [&](const char *name) { return argc > 1 && qstrcmp(argv[1], name) == 0; };
     if (mode("--first-frame"))
         return firstFrameChild(argc, argv);
+    if (mode("--startup-steps"))
+        return startupStepsChild(1, argv, false);
+    if (mode("--startup-steps-warm"))
+        return startupStepsChild(1, argv, true);
     if (mode("--sweep") && argc > 2)
         return sweepChild(1, argv, std::atoi(argv[2]), SweepPause::Real);
     if (mode("--sweep-paint-after") && argc > 2)
@@ -684,9 +794,10 @@ int main(int argc, char **argv)
     }
     int count = static_cast<int>(args.size());
 
-    PrepareApplication(); // as the program does
+    prepareApplication(); // as the program does
     QApplication app(count, args.data());
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
+    benchmark::AddCustomContext("drawing", withMitShm() ? "MIT-SHM allowed (TINTOVAR_BENCH_MITSHM=1)" : "as the program: through the socket");
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;

@@ -48,7 +48,7 @@ FineTimerSlack::~FineTimerSlack()
 #endif
 }
 
-void PauseTenMilliseconds(const SweepReady &ready)
+void SweepPace::pauseTenMilliseconds(const Ready &ready)
 {
     // The end is fixed before the readying runs, so the readying takes
     // nothing from the wait and adds nothing to it (unless it outlasts it);
@@ -101,7 +101,7 @@ void CopySweep(const SweepControls &controls, const SweepPace &pace)
     // Each pause paints the redraw at its start, unseen, while what the
     // pixel's writes touched is still in the processor's caches; after the
     // pause the redraw only has to be put on screen.
-    const SweepReady ready = [&redraw] { redraw.paint(); };
+    const SweepPace::Ready ready = [&redraw] { redraw.paint(); };
 
     const int W = controls.picture->width();
     const FineTimerSlack fineSlack;
@@ -118,10 +118,10 @@ void CopySweep(const SweepControls &controls, const SweepPace &pace)
             writeShown(controls.point.x, x);
             writeShown(controls.point.y, y);
             log.append(SweepLogLine(x, y, c));
-            pace.pause(ready);
+            pace.mPause(ready);
             redraw.show();
-            if (pace.shown)
-                pace.shown();
+            if (pace.mShown)
+                pace.mShown();
         }
     }
 }

@@ -33,24 +33,38 @@ struct SweepControls
     QPlainTextEdit *log = nullptr; // Memo1, a line per pixel
 };
 
-// What readies a pixel's redraw, unseen, inside the pause: it paints the
-// redraw where it is not seen yet, so that the redraw itself only puts it on
-// screen. May be empty.
-using SweepReady = std::function<void()>;
-
-// How the copy sweep is paced.
-struct SweepPace
+// How the copy sweep is paced: the program's own wait of 10 ms between each
+// pixel's log line and its redraw. Only benchmarks and tests pace it
+// otherwise, through handlers/sweeppace_testaccess.h; nothing else of the
+// sweep changes with the pace.
+class SweepPace
 {
-    // The wait between a pixel's log line and its redraw: 10 ms
-    // (PauseTenMilliseconds) unless replaced; tests and benchmarks hand in a
-    // shorter one, and nothing else of the sweep changes with it. It is handed
-    // the pixel's readying, to run once inside the wait; a wait that does not
-    // run it leaves it to the redraw. Readying shows nothing: the wait stays
-    // one in which nothing visible happens.
-    std::function<void(const SweepReady &ready)> pause;
+public:
+    SweepPace() = default;
+
+private:
+    friend class SweepPaceTestAccess;
+    friend void CopySweep(const SweepControls &controls, const SweepPace &pace);
+
+    // What readies a pixel's redraw, unseen, inside the pause: it paints the
+    // redraw where it is not seen yet, so that the redraw itself only puts it
+    // on screen. May be empty.
+    using Ready = std::function<void()>;
+    // The wait between a pixel's log line and its redraw. It is handed the
+    // pixel's readying, to run once inside the wait; a wait that does not run
+    // it leaves it to the redraw. Readying shows nothing: the wait stays one
+    // in which nothing visible happens.
+    using Pause = std::function<void(const Ready &ready)>;
+
+    // Waits 10 ms from its call, never less, asleep; `ready` runs first,
+    // inside the 10 ms, while the pixel's work is still fresh in the
+    // processor's caches.
+    static void pauseTenMilliseconds(const Ready &ready);
+
+    Pause mPause = &pauseTenMilliseconds;
     // Told once each pixel's redraw is on screen, before the next pixel is
     // read (for measuring); may be empty.
-    std::function<void()> shown;
+    std::function<void()> mShown;
 };
 
 // The kernel may let a sleep run late by the thread's timer slack (50 µs by
@@ -68,10 +82,6 @@ public:
 private:
     int mPrevious = 0;
 };
-
-// Waits 10 ms from its call, never less, asleep; `ready` runs first, inside
-// the 10 ms, while the pixel's work is still fresh in the processor's caches.
-void PauseTenMilliseconds(const SweepReady &ready);
 
 // The log line of one pixel: "X : 3Y : 12 =CL = 16777215" for a white pixel
 // at column 3, row 12 (no blank between the X value and "Y").

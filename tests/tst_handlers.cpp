@@ -10,6 +10,7 @@
 #include "handlers/copysweep.h"
 #include "handlers/pointmarking.h"
 #include "handlers/probe.h"
+#include "handlers/sweeppace_testaccess.h"
 #include "values/parseinteger.h"
 #include "widgets/flaglabel.h"
 #include "widgets/picturebox.h"
@@ -212,11 +213,11 @@ void TestHandlers::sweep()
 {
     Controls controls;
     Handlers::CopySweep(controls.sweep(),
-        { [&](const Handlers::SweepReady &ready) {
-             controls.note(QStringLiteral("pause"));
-             ready();
-         },
-            {} });
+        Handlers::SweepPaceTestAccess::paced({ [&](const Handlers::SweepReady &ready) {
+                                                  controls.note(QStringLiteral("pause"));
+                                                  ready();
+                                              },
+            {} }));
     controls.note();
 
     const QString pause = QStringLiteral("pause");

@@ -15,6 +15,8 @@
 #include "devicepixels.h"
 #include "offscreenscreen.h"
 
+#include "app/tform1_testaccess.h"
+
 #include <QApplication>
 #include <QBackingStore>
 
@@ -90,19 +92,20 @@ void TestScaledPicture::sweepCopiesWhereTheLowerPictureIsDrawn()
     QImage swept;
     QImage repainted;
     int pixels = 0;
-    shown->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
-                                   // Called after a pixel is written and before it is drawn: the
-                                   // screen shows the pixels before it.
-                                   if (++pixels <= Copied) {
-                                       ready();
-                                       return;
-                                   }
-                                   // Read as it stands: the event loop would repaint what is pending.
-                                   swept = backingStoreOf(*shown);
-                                   repainted = OffscreenScreen::repainted(*shown);
-                                   throw Stop {};
-                               },
-        {} });
+    TForm1TestAccess::setSweepPace(*shown->form,
+        { [&](const Handlers::SweepReady &ready) {
+             // Called after a pixel is written and before it is drawn: the
+             // screen shows the pixels before it.
+             if (++pixels <= Copied) {
+                 ready();
+                 return;
+             }
+             // Read as it stands: the event loop would repaint what is pending.
+             swept = backingStoreOf(*shown);
+             repainted = OffscreenScreen::repainted(*shown);
+             throw Stop {};
+         },
+            {} });
     try {
         shown->form->Button1Click();
         QFAIL("the sweep did not stop");

@@ -20,6 +20,7 @@
 
 #include "fuzz/referenceparser.h"
 
+#include "app/tform1_testaccess.h"
 #include "pixels/colourrule.h"
 #include "widgets/errordisplay.h"
 
@@ -447,7 +448,7 @@ public:
         , mRandom(settings.seed)
         , mField(shown.edit("Edit3"))
     {
-        mShown.form->setSweepPace({ [](const Handlers::SweepReady &ready) { ready(); }, {} });
+        TForm1TestAccess::setSweepPace(*mShown.form, { [](const Handlers::SweepReady &ready) { ready(); }, {} });
         QObject::connect(
             mField, &QLineEdit::textChanged, mField, [this](const QString &text) { mColourFieldChanges << text; });
         QObject::connect(mShown.control<QPushButton>("Button1"), &QPushButton::clicked, mField, [this] { ++mSweeps; });

@@ -10,6 +10,7 @@
 #include "offscreenscreen.h"
 #include "shownform.h"
 
+#include "app/tform1_testaccess.h"
 #include "handlers/copysweep.h"
 
 #include <QBackingStore>
@@ -111,7 +112,7 @@ void TestSweep::twoSweeps()
 {
     int pauses = 0;
     // This wait leaves the readying to the redraw.
-    shown->form->setSweepPace({ [&](const Handlers::SweepReady &) { ++pauses; }, {} });
+    TForm1TestAccess::setSweepPace(*shown->form, { [&](const Handlers::SweepReady &) { ++pauses; }, {} });
     // A last line the user typed and did not end.
     shown->log()->setPlainText(QStringLiteral("my note"));
 
@@ -199,7 +200,7 @@ void TestSweep::screenDuringTheSweep()
     int pixel = -1;
     QHash<QString, QImage> expected; // what repainting each control after the previous pixel paints
     QStringList faults;
-    shown->form->setSweepPace(
+    TForm1TestAccess::setSweepPace(*shown->form,
         { [&](const Handlers::SweepReady &ready) {
              ++pixel;
              // The pause comes before the redraw: the screen shows the previous pixel's.
@@ -263,7 +264,7 @@ void TestSweep::inputWaitsForTheSweep()
     // it was more than the opening write: empty while nothing else runs.
     QStringList handledDuringSweep;
     const QString opening = QString::number(sourcePixel(0, 0));
-    shown->form->setSweepPace(
+    TForm1TestAccess::setSweepPace(*shown->form,
         { [&](const Handlers::SweepReady &ready) {
              ready();
              if (pixel > 1000 && handled != QStringList { opening } && handledDuringSweep.isEmpty())

@@ -12,6 +12,7 @@
 #include "shownform.h"
 #include "xdotool.h"
 
+#include "app/tform1_testaccess.h"
 #include "platform/startup.h"
 
 #include <QApplication>
@@ -52,20 +53,20 @@ void TestSweepX11::pressDuringTheSweepWaits()
     int pixel = 0;
     bool xdotoolRan = false;
     QStringList handledDuringSweep;
-    shown->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
-                                   ++pixel;
-                                   if (pixel == 500) {
-                                       // The server takes the press and queues it for the program.
-                                       xdotoolRan = XDoTool::run(
-                                           { QStringLiteral("mousemove"), QString::number(at.x()),
+    TForm1TestAccess::setSweepPace(*shown->form,
+        { [&](const Handlers::SweepReady &ready) {
+             ++pixel;
+             if (pixel == 500) {
+                 // The server takes the press and queues it for the program.
+                 xdotoolRan = XDoTool::run({ QStringLiteral("mousemove"), QString::number(at.x()),
                                                QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") })
-                                                        .has_value();
-                                   }
-                                   if (pixel > 500)
-                                       handledDuringSweep += std::exchange(handled, {});
-                                   ready();
-                               },
-        {} });
+                                  .has_value();
+             }
+             if (pixel > 500)
+                 handledDuringSweep += std::exchange(handled, {});
+             ready();
+         },
+            {} });
     shown->form->Button1Click();
     QVERIFY(xdotoolRan);
     QCOMPARE(handledDuringSweep, QStringList());
@@ -92,36 +93,36 @@ void TestSweepX11::onlyTheRedrawChangesTheScreen()
     int pixel = -1;
     QHash<QString, QImage> expected; // what a repaint after the previous pixel shows
     QStringList faults;
-    shown->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
-                                   ++pixel;
-                                   if (!checked.contains(pixel) && !checked.contains(pixel - 1)) {
-                                       ready();
-                                       return;
-                                   }
-                                   // The redraw of the previous pixel is on screen.
-                                   if (checked.contains(pixel - 1)) {
-                                       for (const QString &name : redrawn) {
-                                           const QRect area = shown->control(name.toLatin1().constData())->geometry();
-                                           if (onServer(*shown, area) != expected.value(name))
-                                               faults << QStringLiteral("%1 after pixel %2").arg(name).arg(pixel - 1);
-                                       }
-                                   }
-                                   if (checked.contains(pixel)) {
-                                       for (const QString &name : redrawn) {
-                                           const QRect area = shown->control(name.toLatin1().constData())->geometry();
-                                           expected[name] = shown->form->grab(area).toImage().convertToFormat(
-                                               QImage::Format_RGB32);
-                                       }
-                                   }
-                                   // Readying, inside the pause, shows nothing.
-                                   const QImage before = onServer(*shown, window);
-                                   ready();
-                                   if (onServer(*shown, window) != before)
-                                       faults << QStringLiteral("readying pixel %1 changed the screen").arg(pixel);
-                                   if (pixel > checked.last())
-                                       throw Stop {};
-                               },
-        {} });
+    TForm1TestAccess::setSweepPace(*shown->form,
+        { [&](const Handlers::SweepReady &ready) {
+             ++pixel;
+             if (!checked.contains(pixel) && !checked.contains(pixel - 1)) {
+                 ready();
+                 return;
+             }
+             // The redraw of the previous pixel is on screen.
+             if (checked.contains(pixel - 1)) {
+                 for (const QString &name : redrawn) {
+                     const QRect area = shown->control(name.toLatin1().constData())->geometry();
+                     if (onServer(*shown, area) != expected.value(name))
+                         faults << QStringLiteral("%1 after pixel %2").arg(name).arg(pixel - 1);
+                 }
+             }
+             if (checked.contains(pixel)) {
+                 for (const QString &name : redrawn) {
+                     const QRect area = shown->control(name.toLatin1().constData())->geometry();
+                     expected[name] = shown->form->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+                 }
+             }
+             // Readying, inside the pause, shows nothing.
+             const QImage before = onServer(*shown, window);
+             ready();
+             if (onServer(*shown, window) != before)
+                 faults << QStringLiteral("readying pixel %1 changed the screen").arg(pixel);
+             if (pixel > checked.last())
+                 throw Stop {};
+         },
+            {} });
     try {
         shown->form->Button1Click();
         QFAIL("the sweep did not stop");

@@ -17,6 +17,7 @@
 #include "realprogram.h"
 #include "shownform.h"
 
+#include "app/tform1_testaccess.h"
 #include "platform/startup.h"
 #include "handlers/copysweep.h"
 
@@ -472,15 +473,15 @@ void TestWindowManagerX11::closeDuringTheSweepWaits()
     std::int64_t pixels = 0;
     bool asked = false;
     bool closedDuringTheSweep = false;
-    form->form->setSweepPace({ [&](const Handlers::SweepReady &ready) {
-                                  ready();
-                                  ++pixels;
-                                  if (pixels == 1000)
-                                      asked = wmctrl(form->form->winId(), QStringLiteral("-c"))
-                                          && managerCaughtUp(form->form->winId());
-                                  closedDuringTheSweep = closedDuringTheSweep || !form->form->isVisible();
-                              },
-        {} });
+    TForm1TestAccess::setSweepPace(*form->form,
+        { [&](const Handlers::SweepReady &ready) {
+             ready();
+             ++pixels;
+             if (pixels == 1000)
+                 asked = wmctrl(form->form->winId(), QStringLiteral("-c")) && managerCaughtUp(form->form->winId());
+             closedDuringTheSweep = closedDuringTheSweep || !form->form->isVisible();
+         },
+            {} });
     form->form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form->form.get()));
     QTRY_VERIFY(form->form->isActiveWindow());
