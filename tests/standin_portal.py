@@ -17,7 +17,8 @@ Modes:
     cancelled        Response 1: the person cancelled
     failed           Response 2: the portal could not pick
     error            PickColor answers with a D-Bus error
-    garbled          Response 0 whose colour is not three doubles
+    text             Response 0 whose colour is a text, not a structure
+    two              Response 0 whose colour is a structure of two doubles
     silent           the request stays open: no Response ever; Close is noted
     leave            the portal leaves the bus right after PickColor's reply
     version1         the Screenshot interface is version 1 (before PickColor)
@@ -114,8 +115,11 @@ class Portal(dbus.service.Object):
             request.Response(dbus.UInt32(1), dbus.Dictionary({}, signature="sv"))
         elif self.mode == "failed":
             request.Response(dbus.UInt32(2), dbus.Dictionary({}, signature="sv"))
-        elif self.mode == "garbled":
+        elif self.mode == "text":
             request.Response(dbus.UInt32(0), dbus.Dictionary({"color": dbus.String("#12ab34")}, signature="sv"))
+        elif self.mode == "two":
+            two = dbus.Struct((dbus.Double(red), dbus.Double(green)), signature="dd")
+            request.Response(dbus.UInt32(0), dbus.Dictionary({"color": two}, signature="sv"))
         elif self.mode == "leave":
             self.bus.release_name(SERVICE)
             loop.quit()
@@ -130,7 +134,7 @@ class Portal(dbus.service.Object):
         return dbus.Array(self.closed, signature="o")
 
 
-MODES = ("colour", "elsewhere", "cancelled", "failed", "error", "garbled", "silent", "leave", "version1", "mute")
+MODES = ("colour", "elsewhere", "cancelled", "failed", "error", "text", "two", "silent", "leave", "version1", "mute")
 if len(sys.argv) < 2 or sys.argv[1] not in MODES:
     sys.exit("usage: standin_portal.py MODE [RED GREEN BLUE]; MODE is one of " + ", ".join(MODES))
 mode = sys.argv[1]

@@ -219,7 +219,10 @@ void TestPortalColourPick::pick_data()
     QTest::newRow("response 1: cancelled") << QStringList { QStringLiteral("cancelled") } << -1 << true;
     QTest::newRow("response 2: failed") << QStringList { QStringLiteral("failed") } << -1 << false;
     QTest::newRow("an error reply") << QStringList { QStringLiteral("error") } << -1 << false;
-    QTest::newRow("response 0 without three doubles") << QStringList { QStringLiteral("garbled") } << -1 << false;
+    QTest::newRow("response 0 with a text for the colour") << QStringList { QStringLiteral("text") } << -1 << false;
+    QTest::newRow("response 0 with two doubles for the colour")
+            << QStringList { QStringLiteral("two"), QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6") }
+            << -1 << false;
 }
 
 void TestPortalColourPick::pick()
