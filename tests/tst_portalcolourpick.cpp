@@ -87,6 +87,11 @@ void TestPortalColourPick::initTestCase()
     // Only a bus that starts nothing by itself: on the machine's own session
     // bus a real portal would answer instead of the stand-in.
     QVERIFY2(!portalOnBus(), "a portal is already on this bus: run the test on a private bus (tests/private-bus.conf)");
+    // Nor one the bus would start when asked: the machine's installed portal
+    // has its activation file in the standard service folders.
+    const QStringList activatable = QDBusConnection::sessionBus().interface()->activatableServiceNames().value();
+    QVERIFY2(!activatable.contains(PortalService),
+             "this bus would start the installed portal: run the test on a private bus (tests/private-bus.conf)");
 }
 
 void TestPortalColourPick::cleanup()
@@ -353,6 +358,9 @@ void TestPortalColourPick::noPortalOnTheBus()
     QCOMPARE(knownSpy.at(0).at(0).toBool(), false);
     QCOMPARE(portal.availability(), PortalColourPick::Availability::None);
     QVERIFY(!portal.start());
+    // Nor was a portal started by the question: a bus that activates the
+    // machine's installed portal would have one now.
+    QVERIFY(!portalOnBus());
 }
 
 QTEST_GUILESS_MAIN(TestPortalColourPick)
