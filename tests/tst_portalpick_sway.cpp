@@ -19,6 +19,7 @@
 #include "platform/portalcolourpick.h"
 
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -152,8 +153,10 @@ void TestPortalPickSway::pickThroughThePortal()
     QVERIFY(portal.start());
     // slurp's overlay takes clicks only once it is mapped, which nothing here
     // can see; a click before that lands on the background and does nothing.
-    // So the pointer clicks the point again until the pick ends.
-    for (int attempt = 0; attempt < 100 && endedSpy.isEmpty(); ++attempt) {
+    // So the pointer clicks the point again until the pick ends, for at most
+    // 30 s (slurp starts in a fraction of a second on an idle machine).
+    const QDeadlineTimer deadline(30000);
+    while (endedSpy.isEmpty() && !deadline.hasExpired()) {
         QVERIFY(tell(pointer, QByteArrayLiteral("move ") + QByteArray::number(point.x()) + ' '
                                       + QByteArray::number(point.y())));
         QVERIFY(tell(pointer, QByteArrayLiteral("click")));
