@@ -25,8 +25,8 @@ Modes:
     mute             the version is never told (Properties.Get gets no reply)
 
 The test asks what happened through org.tintovar.test.StandIn on the same
-object: Calls() is how many PickColor calls came, Closed() the request objects
-closed with Request.Close.
+object: Calls() is how many PickColor calls came, Gets() how many property
+reads, Closed() the request objects closed with Request.Close.
 """
 
 import sys
@@ -66,12 +66,14 @@ class Portal(dbus.service.Object):
         self.mode = mode
         self.colour = colour
         self.calls = 0
+        self.gets = 0
         self.closed = []
         self.requests = []
 
     @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v",
                          async_callbacks=("reply", "error"))
     def Get(self, interface, name, reply, error):
+        self.gets += 1
         if interface != SCREENSHOT or name != "version":
             error(dbus.exceptions.DBusException("no such property", name="org.freedesktop.DBus.Error.InvalidArgs"))
         elif self.mode != "mute":  # mute: never replies
@@ -128,6 +130,10 @@ class Portal(dbus.service.Object):
     @dbus.service.method(CONTROL, in_signature="", out_signature="u")
     def Calls(self):
         return dbus.UInt32(self.calls)
+
+    @dbus.service.method(CONTROL, in_signature="", out_signature="u")
+    def Gets(self):
+        return dbus.UInt32(self.gets)
 
     @dbus.service.method(CONTROL, in_signature="", out_signature="ao")
     def Closed(self):

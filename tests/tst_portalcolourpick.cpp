@@ -328,6 +328,10 @@ void TestPortalColourPick::availability()
     PortalColourPick portal(QDBusConnection::sessionBus());
     QSignalSpy knownSpy(&portal, &PortalColourPick::availabilityKnown);
     QCOMPARE(portal.availability(), PortalColourPick::Availability::Unknown);
+    // Nothing is asked when the picker is made (at the window's start-up):
+    // this question to the stand-in goes after anything sent before it.
+    QCoreApplication::processEvents();
+    QCOMPARE(askStandIn(QStringLiteral("Gets")).arguments().value(0).toUInt(), 0u);
 
     portal.askAvailability();
     // Not blocking: the answer comes later, through the event loop.
@@ -341,6 +345,7 @@ void TestPortalColourPick::availability()
     // Asked once only.
     portal.askAvailability();
     QCOMPARE(knownSpy.count(), 1);
+    QCOMPARE(askStandIn(QStringLiteral("Gets")).arguments().value(0).toUInt(), 1u);
     // Where no picker is, a pick does not start and the portal is not called.
     QCOMPARE(portal.start(), available);
     if (!available)
