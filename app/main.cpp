@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
 
-#include "app/startup.h"
 #include "app/tform1.h"
+#include "platform/platform.h"
+#include "platform/startup.h"
 
 #include <QApplication>
 
@@ -16,6 +17,9 @@ int main(int argc, char *argv[])
     }
     PrepareApplication();
     QApplication application(argc, argv);
+    // What the program asks of the window system, chosen once from what Qt
+    // now runs on.
+    Platform::ofApplication();
     // Under Wayland the window carries this as its app id, which is how the
     // desktop finds the installed desktop entry, and so the name and icon, for
     // it. (Under X11 the desktop goes by WM_CLASS, "tintovar", which the

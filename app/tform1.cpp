@@ -9,6 +9,8 @@
 #include "handlers/copysweep.h"
 #include "handlers/pointmarking.h"
 #include "handlers/probe.h"
+#include "pixels/placement.h"
+#include "platform/platform.h"
 #include "widgets/captionname.h"
 #include "widgets/colourcopy.h"
 #include "widgets/contextmenuonrelease.h"
@@ -17,7 +19,6 @@
 #include "widgets/magnifier.h"
 #include "widgets/pointercapture.h"
 #include "widgets/pointernudge.h"
-#include "widgets/x11.h"
 
 #include <QFont>
 #include <QResizeEvent>
@@ -25,10 +26,8 @@
 #include <QShowEvent>
 #include <QWindow>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -99,6 +98,14 @@ TForm1::TForm1(QWidget *parent)
 {
     substituteFonts();
     ui->setupUi(this);
+    // Where the window manager can be asked for the frame it will draw, the
+    // native window is made now rather than at the first showing, and the
+    // question sent at once: the manager answers while the rest of the
+    // window is made, and the placement reads the answer without waiting.
+    if (mPlatform.frameKnownBeforeMapping()) {
+        winId();
+        mPlatform.requestFrame(*windowHandle());
+    }
     ui->Image1->setPicture(BuiltinPictureFile());
     // Bound only now: the stored "100" is not a change of the text.
     connect(ui->Edit3, &QLineEdit::textChanged, this, handled(&TForm1::Edit3Change));
@@ -229,27 +236,54 @@ void TForm1::resizeEvent(QResizeEvent *event)
     setFixedSize(fixed);
 }
 
+namespace {
+
+// The desktop's monitors as the placement rule reads them, and which of them
+// holds `window`.
+struct Desktop
+{
+    std::vector<PlacementScreen> screens;
+    std::size_t windowScreen = 0;
+};
+
+Desktop desktopOf(const QWidget &window)
+{
+    Desktop desktop;
+    const QScreen *where = window.screen();
+    for (const QScreen *each : where->virtualSiblings()) {
+        if (each == where)
+            desktop.windowScreen = desktop.screens.size();
+        // A screen's geometry has its top-left corner in the display's pixels
+        // and its size in its own logical pixels.
+        desktop.screens.push_back({ each->geometry().topLeft(), each->geometry().size(), each->devicePixelRatio() });
+    }
+    if (desktop.screens.empty())
+        desktop.screens.push_back({ where->geometry().topLeft(), where->geometry().size(), where->devicePixelRatio() });
+    return desktop;
+}
+
+} // namespace
+
 void TForm1::placeOnDesktop()
 {
-    // What is centred is the window with its frame. The window is not mapped
-    // yet, so Qt knows no frame; an X11 window manager tells the one it will
-    // draw, in the display's pixels (a title bar of about 20 to 30 and a
-    // border of a few). Waiting for its answer is bounded: a manager that
-    // answers does so within a round trip or two, and without one the
-    // window is placed as if it had no frame.
-    constexpr std::chrono::milliseconds managerAnswers { 300 };
-    const QMargins frame = X11::FrameExtentsBeforeMapping(windowHandle(), managerAnswers).value_or(QMargins());
-    const std::optional<QPoint> place = framePlace(frame);
-    if (!place)
+    if (!screen())
         return;
-    // The frame is drawn around the client area.
-    mAskedClient = *place + QPoint(frame.left(), frame.top());
-    moveClientTo(mAskedClient);
+    // What is centred is the window with its frame. The window is not mapped
+    // yet, so Qt knows no frame; a manager asked when the native window was
+    // made may have told the one it will draw, in the display's pixels (a
+    // title bar of about 20 to 30 and a border of a few). Its answer is read
+    // once, without waiting: without it the window is placed as if it had
+    // no frame, and moved once more by the frame the manager then reports.
+    const QMargins frame = mPlatform.frameAnswered(*windowHandle()).value_or(QMargins());
+    const Desktop desktop = desktopOf(*this);
+    const Placement place = PlaceOnDesktop(desktop.screens, desktop.windowScreen, size(), frame);
+    mAskedClient = place.client;
+    setGeometry(QRect(place.logicalClient, size()));
 
     // Once the manager has framed the window, it tells the frame it really
     // draws and where that stands.
-    auto *report = new X11::FrameReport(windowHandle(), this);
-    connect(report, &X11::FrameReport::framed, this, &TForm1::placeAgainByTheFrame);
+    if (FrameReport *report = mPlatform.reportFrame(*windowHandle(), this))
+        connect(report, &FrameReport::framed, this, &TForm1::placeAgainByTheFrame);
 }
 
 void TForm1::placeAgainByTheFrame(QPoint corner, QMargins frame)
@@ -260,61 +294,18 @@ void TForm1::placeAgainByTheFrame(QPoint corner, QMargins frame)
     // reading of the window's gravity, say): the window is moved once more,
     // by as much as its frame stands off, whatever the cause. Asked again
     // the same way, the manager puts the frame where the rule does.
-    const std::optional<QPoint> wanted = framePlace(frame);
-    if (!wanted)
+    if (!screen())
         return;
-    const QPoint off = *wanted - corner;
+    const Desktop desktop = desktopOf(*this);
+    const Placement wanted = PlaceOnDesktop(desktop.screens, desktop.windowScreen, size(), frame);
+    const QPoint off = wanted.frame - corner;
     // Within a logical pixel of its place is as near as a whole logical
     // position gets at a fractional scale.
-    const qreal ratio = screenHolding(mAskedClient)->devicePixelRatio();
+    const double ratio = RatioAt(desktop.screens, desktop.windowScreen, mAskedClient);
     if (std::abs(off.x()) < ratio && std::abs(off.y()) < ratio)
         return;
-    moveClientTo(mAskedClient + off);
-}
-
-QRect TForm1::inDisplayPixels(const QScreen *screen)
-{
-    // A screen's geometry has its top-left corner in the display's pixels and
-    // its size in its own logical pixels.
-    return { screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio() };
-}
-
-const QScreen *TForm1::screenHolding(QPoint place) const
-{
-    const QScreen *where = screen();
-    const QScreen *holder = where;
-    for (const QScreen *each : where->virtualSiblings())
-        if (inDisplayPixels(each).contains(place))
-            holder = each;
-    return holder;
-}
-
-std::optional<QPoint> TForm1::framePlace(QMargins frame) const
-{
-    // Centred on the whole desktop, all monitors together, measured from the
-    // desktop's size alone; never above or left of the origin. Worked out in
-    // the display's own pixels, as the desktop is laid out: with monitors of
-    // different scales, logical sizes mix scales.
-    const QScreen *where = screen();
-    if (!where)
-        return std::nullopt;
-    const QList<QScreen *> screens = where->virtualSiblings();
-    const QRect desktop = std::accumulate(screens.begin(), screens.end(), QRect(),
-        [](const QRect &sum, const QScreen *each) { return sum | inDisplayPixels(each); });
-    const QSize outer
-        = size() * where->devicePixelRatio() + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    return QPoint(
-        std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));
-}
-
-void TForm1::moveClientTo(QPoint place)
-{
-    // Back to logical pixels on the screen that holds that point. A logical
-    // position is whole, so at a fractional scale the window may land a
-    // display pixel off the exact place. Qt asks X11 managers to put the
-    // client area itself at the position it is given (static gravity).
-    const QScreen *holder = screenHolding(place);
-    const QPoint corner = holder->geometry().topLeft();
-    const QPoint logical = (QPointF(corner) + QPointF(place - corner) / holder->devicePixelRatio()).toPoint();
-    setGeometry(QRect(logical, size()));
+    // Qt asks X11 managers to put the client area itself at the position it
+    // is given (static gravity).
+    setGeometry(
+        QRect(LogicalPosition(desktop.screens, desktop.windowScreen, mAskedClient + off), size()));
 }

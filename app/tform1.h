@@ -27,6 +27,7 @@
 // program goes on.
 
 #include "handlers/copysweep.h"
+#include "platform/platform.h"
 #include "widgets/errordisplay.h"
 
 #include <QMargins>
@@ -35,13 +36,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 namespace Ui {
 class TForm1;
 }
 class PicturePointer;
-class QScreen;
 
 class TForm1 : public QWidget
 {
@@ -75,21 +74,20 @@ protected:
 private:
     // A slot that runs `handler` as the event loop runs a handler.
     template <typename... Args> auto handled(void (TForm1::*handler)(Args...));
-    // The placement at the first showing, in the display's pixels.
+    // The placement at the first showing (pixels/placement.h), and once
+    // more when the manager tells where it put the frame.
     void placeOnDesktop();
     void placeAgainByTheFrame(QPoint corner, QMargins frame);
-    static QRect inDisplayPixels(const QScreen *screen);
-    const QScreen *screenHolding(QPoint place) const;
-    // The rule's place for the top-left corner of the window with `frame`.
-    std::optional<QPoint> framePlace(QMargins frame) const;
-    void moveClientTo(QPoint place);
 
+    // What the window system can do beyond Qt (platform/platform.h).
+    Platform &mPlatform = Platform::ofApplication();
     std::unique_ptr<Ui::TForm1> ui;
     ErrorDisplay mErrors { this };
     Handlers::SweepPace mSweepPace { Handlers::PauseTenMilliseconds, {} };
     PicturePointer *mPointer = nullptr;
     bool mPlaced = false;
-    // Where the client area was asked to stand at the first showing.
+    // Where the client area was asked to stand at the first showing, in the
+    // display's pixels.
     QPoint mAskedClient;
 
     // Presses on the picture, counted in pairs: 0 or 1 between handler runs.

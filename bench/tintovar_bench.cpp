@@ -33,6 +33,8 @@
 //                           first frame
 //   BM_ColourName           naming a colour (the caption's tooltip, the
 //                           menus, the magnifier), limit 20 µs
+//   BM_ContrastAndCssForms  a colour's contrast line and its oklch() and
+//                           lab() texts together, limit 20 µs
 //
 // With --whole-sweep, only BM_WholeSweep runs: a freshly started program's
 // whole first sweep with the real pause (about 17 minutes) at the scale of
@@ -40,9 +42,11 @@
 //
 // Run it through ./scripts/bench.
 
-#include "app/startup.h"
+#include "platform/startup.h"
 #include "app/tform1.h"
 #include "pixels/colourname.h"
+#include "pixels/colourtext.h"
+#include "pixels/contrast.h"
 #include "widgets/fields.h"
 
 #include <QApplication>
@@ -606,6 +610,25 @@ void BM_ColourName(benchmark::State &state)
     state.counters["limit_us"] = 20;
 }
 
+// A colour's contrast against white and black (pixels/contrast.h) and its
+// oklch() and lab() texts (pixels/colourtext.h), all three for one colour,
+// as a tooltip or a copy menu works them out when it opens, for colours
+// strewn over the whole cube.
+void BM_ContrastAndCssForms(benchmark::State &state)
+{
+    // Little CMS's transform for lab(), made once, before the timing.
+    benchmark::DoNotOptimize(ColourText(0, ColourTextForm::Lab));
+    std::uint32_t colour = 0x123456;
+    for (auto _ : state) {
+        const QRgb rgb = colour & 0xFFFFFF;
+        benchmark::DoNotOptimize(ContrastLine(rgb));
+        benchmark::DoNotOptimize(ColourText(rgb, ColourTextForm::Oklch));
+        benchmark::DoNotOptimize(ColourText(rgb, ColourTextForm::Lab));
+        colour = colour * 1664525u + 1013904223u;
+    }
+    state.counters["limit_us"] = 20;
+}
+
 } // namespace
 
 // Argument 0: a trail of neighbouring pixels; 1: jumps across the picture.
@@ -629,6 +652,7 @@ BENCHMARK(BM_PaceMeans)->Arg(PacedPixels)->Iterations(1)->UseManualTime()->Unit(
 BENCHMARK(BM_SweepMemory)->Arg(10)->Arg(20)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_FirstFrame)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColourName)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContrastAndCssForms)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

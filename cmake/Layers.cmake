@@ -6,6 +6,7 @@
 #
 #   values    plain values without Qt: the colour word, IntegerText, ParseInteger
 #   pixels    the colour rule and the two picture surfaces (Qt's images, no widgets)
+#   platform  what the program asks of the window system beyond Qt, and of Qt before it starts
 #   widgets   the window's own kinds of control and the rules they follow
 #   handlers  what the handlers do, on the controls they are handed
 #   app       the window TForm1 with its form, start-up, the built-in picture
@@ -20,7 +21,7 @@
 # The form's generated header, ui_tform1.h, is made for app/ alone: uic
 # finds the form only beside app/'s sources, so an include of it anywhere
 # else stops the build too (AutoUic: the .ui file "could not be found").
-set(TINTOVAR_LAYERS values pixels widgets handlers app)
+set(TINTOVAR_LAYERS values pixels platform widgets handlers app)
 
 # Gives <target> the view of the sources that code of <layer> has.
 function(tintovar_include_layers target layer)

@@ -5,6 +5,245 @@
 
 #include <QColor>
 
+#include <lcms2.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace {
+
+using Vector = std::array<double, 3>;
+using Matrix = std::array<Vector, 3>;
+
+Vector times(const Matrix &m, const Vector &v)
+{
+    return { m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+        m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] };
+}
+
+// An sRGB channel, 0 to 1, as linear light.
+double linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+// CSS Color 4's matrices: linear sRGB to XYZ with sRGB's own D65 white (the
+// exact fractions of its primaries and white), XYZ to the cone responses, and
+// their cube roots to Oklab.
+constexpr Matrix LinearSrgbToXyz { { { 506752.0 / 1228815, 87881.0 / 245763, 12673.0 / 70218 },
+    { 87098.0 / 409605, 175762.0 / 245763, 12673.0 / 175545 },
+    { 7918.0 / 409605, 87881.0 / 737289, 1001167.0 / 1053270 } } };
+constexpr Matrix XyzToLms { { { 0.8190224379967030, 0.3619062600528904, -0.1288737815209879 },
+    { 0.0329836539323885, 0.9292868615863434, 0.0361446663506424 },
+    { 0.0481771893596242, 0.2642395317527308, 0.6335478284694309 } } };
+constexpr Matrix LmsToOklab { { { 0.2104542683093140, 0.7936177747023054, -0.0040720430116193 },
+    { 1.9779985324311684, -2.4285922420485799, 0.4505937096174110 },
+    { 0.0259040424655478, 0.7827717124575296, -0.8086757549230774 } } };
+
+// `value` with `decimals` decimals, a '.' in any locale, trailing zeros kept;
+// a value that rounds to zero without its sign ("0.00", not "-0.00").
+QString fixed(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.startsWith(QLatin1Char('-')) && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) {
+            return c == QLatin1Char('0') || c == QLatin1Char('.');
+        }))
+        text.remove(0, 1);
+    return text;
+}
+
+// sRGB to CIELAB against CSS's D50 white, by Little CMS, made once. Little
+// CMS hands its colours over in the ICC's connection space, whose D50 white
+// is rounded to four decimals (X 0.9642, Z 0.8249); CSS's D50 is x 0.3457,
+// y 0.3585 (X 0.96430, Z 0.82510), a difference that moves a or b by about a
+// hundredth (red's a: 80.81 against 80.80). So the XYZ is adapted on to
+// CSS's D50 (Bradford, as Little CMS's own step from sRGB's D65 was: the two
+// steps make one) and turned into CIELAB against that white. Without its
+// cache a transform may be used from several threads at once.
+class SrgbToLab
+{
+public:
+    SrgbToLab()
+    {
+        const cmsCIExyY d50 { 0.3457, 0.3585, 1.0 };
+        cmsxyY2XYZ(&mWhite, &d50);
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHPROFILE xyz = cmsCreateXYZProfile();
+        if (srgb && xyz)
+            mTransform = cmsCreateTransform(
+                srgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+        if (srgb)
+            cmsCloseProfile(srgb);
+        if (xyz)
+            cmsCloseProfile(xyz);
+    }
+    ~SrgbToLab()
+    {
+        if (mTransform)
+            cmsDeleteTransform(mTransform);
+    }
+    SrgbToLab(const SrgbToLab &) = delete;
+    SrgbToLab &operator=(const SrgbToLab &) = delete;
+
+    // Black if Little CMS could not make its transform.
+    cmsCIELab lab(double red, double green, double blue) const
+    {
+        cmsCIELab l { 0, 0, 0 };
+        if (!mTransform)
+            return l;
+        const std::array<double, 3> channels { red, green, blue };
+        cmsCIEXYZ icc {};
+        cmsCIEXYZ css {};
+        cmsDoTransform(mTransform, channels.data(), &icc, 1);
+        cmsAdaptToIlluminant(&css, cmsD50_XYZ(), &mWhite, &icc);
+        cmsXYZ2Lab(&mWhite, &l, &css);
+        return l;
+    }
+
+private:
+    cmsCIEXYZ mWhite {};
+    cmsHTRANSFORM mTransform = nullptr;
+};
+
+// Oklch: L from 0 to 1, C, and the hue in degrees from 0 up to 360.
+struct Oklch
+{
+    double lightness;
+    double chroma;
+    double hue;
+};
+
+Oklch oklchOf(double red, double green, double blue)
+{
+    const Vector lms = times(XyzToLms, times(LinearSrgbToXyz, { linear(red), linear(green), linear(blue) }));
+    const Vector lab = times(LmsToOklab, { std::cbrt(lms[0]), std::cbrt(lms[1]), std::cbrt(lms[2]) });
+    double hue = std::atan2(lab[2], lab[1]) * 180 / std::numbers::pi;
+    if (hue < 0)
+        hue += 360;
+    return { lab[0], std::hypot(lab[1], lab[2]), hue };
+}
+
+Matrix inverse(const Matrix &m)
+{
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    Matrix out {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            // The cofactor of m[j][i], by the rows and columns after it.
+            const int r1 = (j + 1) % 3, r2 = (j + 2) % 3, c1 = (i + 1) % 3, c2 = (i + 2) % 3;
+            out[i][j] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    return out;
+}
+
+// An sRGB channel from linear light, 0 to 1.
+double encoded(double linear)
+{
+    return linear > 0.0031308 ? 1.055 * std::pow(linear, 1 / 2.4) - 0.055 : 12.92 * linear;
+}
+
+// The 8-bit colour that a reader of `oklch` sees (L from 0 to 1, hue in
+// degrees), by the same matrices inverted.
+QRgb rgbOf(const Oklch &oklch)
+{
+    static const Matrix oklabToLms = inverse(LmsToOklab);
+    static const Matrix lmsToXyz = inverse(XyzToLms);
+    static const Matrix xyzToLinearSrgb = inverse(LinearSrgbToXyz);
+    const double radians = oklch.hue * std::numbers::pi / 180;
+    const Vector roots
+        = times(oklabToLms, { oklch.lightness, oklch.chroma * std::cos(radians), oklch.chroma * std::sin(radians) });
+    const Vector rgb = times(xyzToLinearSrgb,
+        times(lmsToXyz,
+            { roots[0] * roots[0] * roots[0], roots[1] * roots[1] * roots[1], roots[2] * roots[2] * roots[2] }));
+    const auto channel = [](double linear) { return qBound(0, int(std::lround(encoded(linear) * 255)), 255); };
+    return qRgb(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]));
+}
+
+// Oklch's figures as shown: L in hundredths of a per cent, C in
+// ten-thousandths, H in hundredths of a degree.
+struct OklchFigures
+{
+    int lightness;
+    int chroma;
+    int hue;
+};
+
+// The figures as written: H 0 where C shows as 0, and 0 for 360.00 degrees.
+OklchFigures written(OklchFigures figures)
+{
+    if (figures.chroma == 0)
+        figures.hue = 0;
+    figures.hue = ((figures.hue % 36000) + 36000) % 36000;
+    return figures;
+}
+
+// A figure counted in its last digits: `value` times 10 to the decimals.
+int figure(double value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
+OklchFigures nearestFigures(const Oklch &oklch)
+{
+    return written({ figure(oklch.lightness * 10000), figure(oklch.chroma * 10000), figure(oklch.hue * 100) });
+}
+
+Oklch valuesOf(const OklchFigures &figures)
+{
+    return { figures.lightness / 10000.0, figures.chroma / 10000.0, figures.hue / 100.0 };
+}
+
+// For an 8-bit colour, the figures nearest its exact Oklch, unless a reader
+// of them would see another 8-bit colour: near the edges of sRGB (a channel
+// at 0 next to a full one, as in #00FF80), a C to four decimals is too coarse
+// by itself and a ten-thousandth of C moves the empty channel by a whole step.
+// Then, of the figures one last digit either side of the nearest, those
+// nearest the exact values that read back as the colour.
+OklchFigures readableFigures(QRgb colour)
+{
+    const QRgb rgb = colour & 0xFFFFFFu;
+    const Oklch exact = oklchOf(qRed(rgb) / 255.0, qGreen(rgb) / 255.0, qBlue(rgb) / 255.0);
+    const OklchFigures nearest = nearestFigures(exact);
+    if ((rgbOf(valuesOf(nearest)) & 0xFFFFFFu) == rgb)
+        return nearest;
+    std::optional<OklchFigures> best;
+    double bestDistance = 0;
+    for (int dl = -1; dl <= 1; ++dl)
+        for (int dc = -1; dc <= 1; ++dc)
+            for (int dh = -1; dh <= 1; ++dh) {
+                const OklchFigures raw { figure(exact.lightness * 10000) + dl, figure(exact.chroma * 10000) + dc,
+                    figure(exact.hue * 100) + dh };
+                if (raw.lightness < 0 || raw.lightness > 10000 || raw.chroma < 0)
+                    continue;
+                const OklchFigures figures = written(raw);
+                if ((rgbOf(valuesOf(figures)) & 0xFFFFFFu) != rgb)
+                    continue;
+                // In last digits, each figure from its exact value.
+                const double distance = std::abs(raw.lightness - exact.lightness * 10000)
+                    + std::abs(raw.chroma - exact.chroma * 10000) + std::abs(raw.hue - exact.hue * 100);
+                if (!best || distance < bestDistance) {
+                    best = figures;
+                    bestDistance = distance;
+                }
+            }
+    return best.value_or(nearest);
+}
+
+// "oklch(75.05% 0.1791 58.28)".
+QString oklchText(const OklchFigures &figures)
+{
+    const auto decimal
+        = [](int value, int decimals) { return QString::number(value / std::pow(10.0, decimals), 'f', decimals); };
+    return QStringLiteral("oklch(%1% %2 %3)")
+        .arg(decimal(figures.lightness, 2), decimal(figures.chroma, 4), decimal(figures.hue, 2));
+}
+
+} // namespace
+
 QString ColourText(QRgb colour, ColourTextForm form)
 {
     const QColor rgb = QColor::fromRgb(qRed(colour), qGreen(colour), qBlue(colour));
@@ -22,6 +261,20 @@ QString ColourText(QRgb colour, ColourTextForm form)
             .arg(qRound(hsl.hslSaturationF() * 100))
             .arg(qRound(hsl.lightnessF() * 100));
     }
+    case ColourTextForm::Oklch: return oklchText(readableFigures(colour));
+    case ColourTextForm::Lab: return LabText(qRed(colour) / 255.0, qGreen(colour) / 255.0, qBlue(colour) / 255.0);
     }
     return {};
+}
+
+QString OklchText(double red, double green, double blue)
+{
+    return oklchText(nearestFigures(oklchOf(red, green, blue)));
+}
+
+QString LabText(double red, double green, double blue)
+{
+    static const SrgbToLab toLab;
+    const cmsCIELab lab = toLab.lab(red, green, blue);
+    return QStringLiteral("lab(%1 %2 %3)").arg(fixed(lab.L, 2), fixed(lab.a, 2), fixed(lab.b, 2));
 }

@@ -8,7 +8,8 @@
 // clipboard then holds, read back by another program (xclip on X11, wl-paste
 // on Wayland). And the caption's colour said by name: the menus' entry that
 // copies the name, the caption's tooltip and its accessible description, the
-// last two read as a screen reader reads them (AT-SPI).
+// last two read as a screen reader reads them (AT-SPI), with the colour's
+// contrast on white and on black.
 //
 // Three colours: a swatch of the picture, probed with the pointer; a system
 // colour, typed as a negative number; and the last colour after a text that
@@ -65,6 +66,24 @@ constexpr int TitleHeight = 20;
 QString hexText(QRgb c)
 {
     return QString::asprintf("#%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
+}
+
+// The contrast line, by WCAG 2.x: relative luminance from the linear
+// channels, the ratio against white and black, each with its level for
+// normal text decided on the exact ratio.
+QString contrastText(QRgb c)
+{
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    const auto against = [](double ratio, const char *ground) {
+        const char *level = ratio >= 7 ? "AAA" : ratio >= 4.5 ? "AA" : "fails AA";
+        return QString::asprintf("%.2f:1 on %s (%s)", ratio, ground, level);
+    };
+    return against(1.05 / (luminance + 0.05), "white") + QStringLiteral(", ")
+        + against((luminance + 0.05) / 0.05, "black");
 }
 
 QString rgbText(QRgb c)
@@ -498,12 +517,16 @@ QString TestColourCopy::toolTip() const
 void TestColourCopy::captionSaysItsName_data()
 {
     QTest::addColumn<Colour>("colour");
-    // "#RRGGBB, name"; empty for the system colour, whose colour is the one
-    // the screen shows.
+    // "#RRGGBB, name; " and the contrast line; empty for the system colour,
+    // whose colour is the one the screen shows.
     QTest::addColumn<QString>("expected");
-    QTest::newRow("swatch") << Colour::Swatch << QStringLiteral("#E67319, near chocolate");
+    QTest::newRow("swatch") << Colour::Swatch
+                            << QStringLiteral(
+                                   "#E67319, near chocolate; 3.07:1 on white (fails AA), 6.83:1 on black (AA)");
     QTest::newRow("system colour -243") << Colour::SystemColour << QString();
-    QTest::newRow("33023 then a letter") << Colour::NotANumber << QStringLiteral("#FF8000, near darkorange");
+    QTest::newRow("33023 then a letter")
+        << Colour::NotANumber
+        << QStringLiteral("#FF8000, near darkorange; 2.52:1 on white (fails AA), 8.34:1 on black (AAA)");
 }
 
 void TestColourCopy::captionSaysItsName()
@@ -515,7 +538,8 @@ void TestColourCopy::captionSaysItsName()
     if (QTest::currentTestFailed())
         return;
     if (expected.isEmpty())
-        expected = hexText(mCaption) + QStringLiteral(", ") + NamedColours::expectedName(mCaption);
+        expected = hexText(mCaption) + QStringLiteral(", ") + NamedColours::expectedName(mCaption)
+            + QStringLiteral("; ") + contrastText(mCaption);
 
     // The description, as a screen reader reads it with the caption.
     QString said;

@@ -6,15 +6,21 @@
 // rules open them, end with three entries named for the text each copies;
 // a screen reader reads them by those names and can press them; and
 // Ctrl+Shift+C copies "#RRGGBB" from another field. Every expected text is a
-// literal, worked out by hand.
+// literal, worked out by hand. And the caption's tooltip and its accessible
+// description: "#RRGGBB, name; " and the colour's contrast on white and on
+// black (the name found the slow way, tests/namedcolours.h; the contrast line
+// a literal, worked out apart from the program by WCAG 2.x's formulas).
 
+#include "namedcolours.h"
 #include "shownform.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QToolTip>
 
 class TestColourMenus : public ShownFormTest
 {
@@ -23,6 +29,8 @@ private Q_SLOTS:
     void entries_data();
     void entries();
     void shortcutFromAnotherField();
+    void captionDescription_data();
+    void captionDescription();
 
 private:
     QMenu *openMenuAt(QPoint client);
@@ -135,6 +143,61 @@ void TestColourMenus::shortcutFromAnotherField()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("#0000FF"));
     // The field's text is left as it was.
     QCOMPARE(x->text(), before);
+}
+
+void TestColourMenus::captionDescription_data()
+{
+    // Typed into the colour field, one text after the other.
+    QTest::addColumn<QStringList>("typed");
+    // The selection's colour in the caption's palette, for a system colour.
+    QTest::addColumn<QColor>("selection");
+    QTest::addColumn<QRgb>("drawn");
+    QTest::addColumn<QString>("contrast");
+
+    const QColor none;
+    QTest::newRow("typed number 33023, orange") << QStringList { QStringLiteral("33023") } << none << QRgb(0xFF8000)
+                                                << QStringLiteral("2.52:1 on white (fails AA), 8.34:1 on black (AAA)");
+    // Red on white is 3.998: shown as 4.00, and it still fails AA.
+    QTest::newRow("not a number keeps red")
+        << QStringList { QStringLiteral("255"), QStringLiteral("255x") } << none << QRgb(0xFF0000)
+        << QStringLiteral("4.00:1 on white (fails AA), 5.25:1 on black (AA)");
+    // -243: lowest byte 13, the selection's colour, as the palette has it.
+    QTest::newRow("system colour -243") << QStringList { QStringLiteral("-243") } << QColor(0x12, 0x34, 0x56)
+                                        << QRgb(0x123456)
+                                        << QStringLiteral("12.72:1 on white (AAA), 1.65:1 on black (fails AA)");
+}
+
+void TestColourMenus::captionDescription()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QColor, selection);
+    QFETCH(QRgb, drawn);
+    QFETCH(QString, contrast);
+
+    FlagLabel *caption = shown->label();
+    if (selection.isValid()) {
+        QPalette palette = caption->palette();
+        palette.setColor(QPalette::Active, QPalette::Highlight, selection);
+        caption->setPalette(palette);
+    }
+    for (const QString &text : typed)
+        shown->edit("Edit3")->setText(text);
+    const QString expected = QStringLiteral("#%1, ").arg(drawn, 6, 16, QLatin1Char('0')).toUpper()
+        + NamedColours::expectedName(drawn) + QStringLiteral("; ") + contrast;
+
+    // As a screen reader reads it with the caption.
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(caption);
+    QVERIFY(reader);
+    QCOMPARE(reader->text(QAccessible::Description), expected);
+
+    // The tooltip, asked for as Qt asks when the pointer rests on the caption.
+    const QPoint at = caption->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, caption->mapToGlobal(at));
+    // Shown at once: Qt's wait for the pointer to rest comes before the event.
+    QCoreApplication::sendEvent(caption, &help);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), expected);
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(TestColourMenus)

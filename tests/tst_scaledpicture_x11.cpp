@@ -13,7 +13,7 @@
 
 #include "xdevicepixels.h"
 
-#include "app/startup.h"
+#include "platform/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

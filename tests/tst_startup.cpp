@@ -7,10 +7,20 @@
 // here are stand-ins that answer as each row says; the real program against
 // a display that nobody serves is run by tests/expect-no-display.
 
-#include "app/startup.h"
+#include "platform/startup.h"
 
 #include <QScopeGuard>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include <optional>
 #include <string>
@@ -18,9 +28,65 @@
 
 namespace {
 
-// How a stand-in X11 display answers: as a build with X11 does, or as one
-// without it, which cannot tell.
-enum class X11Answer { Yes, No, CannotTell };
+// A listening stream socket of the test's own, closed when it goes.
+class Listener
+{
+public:
+    Listener() = default;
+    ~Listener()
+    {
+        if (mSocket >= 0)
+            ::close(mSocket);
+    }
+    Q_DISABLE_COPY_MOVE(Listener)
+
+    // Listens where local X display :N would, in the abstract namespace only
+    // (nothing is left on disk), at the first N from `from` that is free.
+    int listenAsLocalDisplay(int from)
+    {
+        for (int n = from; n < from + 500; ++n) {
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::memcpy(&address.sun_path[1], name.data(), name.size());
+            if (listenAt(AF_UNIX, &address, socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())))
+                return n;
+        }
+        return -1;
+    }
+    // Listens on the loopback address where TCP display localhost:N would
+    // (port 6000 + N), at the first N from `from` that is free.
+    int listenAsTcpDisplay(int from)
+    {
+        for (int n = from; n < from + 500; ++n) {
+            sockaddr_in address {};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(std::uint16_t(6000 + n));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (listenAt(AF_INET, &address, sizeof(address)))
+                return n;
+        }
+        return -1;
+    }
+
+private:
+    template <typename Address> bool listenAt(int family, const Address *address, socklen_t length)
+    {
+        const int socket = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own address type
+        if (::bind(socket, reinterpret_cast<const sockaddr *>(address), length) == 0 && ::listen(socket, 4) == 0) {
+            mSocket = socket;
+            return true;
+        }
+        ::close(socket);
+        return false;
+    }
+
+    int mSocket = -1;
+};
+
+// How a stand-in X11 display answers.
+enum class X11Answer { Yes, No };
 
 } // namespace
 
@@ -34,6 +100,8 @@ private Q_SLOTS:
     void displays();
     void fromArguments_data();
     void fromArguments();
+    void x11DisplaySocket_data();
+    void x11DisplaySocket();
 };
 
 void TestStartup::displays_data()
@@ -63,10 +131,6 @@ void TestStartup::displays_data()
     QTest::newRow("X11 display does not answer")
         << none << x77 << none << none << no << false << QStringList { QStringLiteral("x11 :77") }
         << QStringLiteral("cannot open display :77");
-    // A build without X11 leaves the display to Qt.
-    QTest::newRow("X11 display unknown to a build without X11")
-        << none << x77 << none << none << X11Answer::CannotTell << false << QStringList { QStringLiteral("x11 :77") }
-        << QString();
     QTest::newRow("neither DISPLAY nor WAYLAND_DISPLAY set")
         << none << none << none << none << yes << true << QStringList()
         << QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
@@ -135,8 +199,7 @@ void TestStartup::displays()
         .x11 =
             [&](const QByteArray &display) {
                 asked += QStringLiteral("x11 ") + QString::fromLatin1(display);
-                return x11Answers == X11Answer::CannotTell ? std::nullopt
-                                                           : std::optional<bool>(x11Answers == X11Answer::Yes);
+                return x11Answers == X11Answer::Yes;
             },
         .wayland =
             [&](const QByteArray &display) {
@@ -206,6 +269,53 @@ void TestStartup::fromArguments()
 
     const std::optional<std::string> result = CannotOpenDisplay(int(storage.size()), argv.data());
     QCOMPARE(result ? QString::fromStdString(*result) : QString(), refusal);
+}
+
+// What a build without the program's own X11 calls asks of an X display:
+// whether its socket accepts a connection. The listeners are the test's own,
+// at display numbers far above those X servers take.
+void TestStartup::x11DisplaySocket_data()
+{
+    QTest::addColumn<QString>("kind"); // where the test listens: "local", "tcp" or nothing
+    QTest::addColumn<QString>("display"); // "{n}" stands for the display's number
+    QTest::addColumn<bool>("answers");
+
+    QTest::newRow("local display listening") << QStringLiteral("local") << QStringLiteral(":{n}") << true;
+    QTest::newRow("local display with a screen") << QStringLiteral("local") << QStringLiteral(":{n}.0") << true;
+    QTest::newRow("local display named unix:N") << QStringLiteral("local") << QStringLiteral("unix:{n}") << true;
+    QTest::newRow("local display by protocol") << QStringLiteral("local") << QStringLiteral("unix/:{n}") << true;
+    QTest::newRow("TCP display listening") << QStringLiteral("tcp") << QStringLiteral("127.0.0.1:{n}") << true;
+    QTest::newRow("TCP display by host name") << QStringLiteral("tcp") << QStringLiteral("localhost:{n}.0") << true;
+    QTest::newRow("local display, nobody listening") << QString() << QStringLiteral(":{n}") << false;
+    QTest::newRow("TCP display, nobody listening") << QString() << QStringLiteral("127.0.0.1:{n}") << false;
+    QTest::newRow("not a display name") << QString() << QStringLiteral("{n}") << false;
+    QTest::newRow("display number not a number") << QString() << QStringLiteral(":x{n}") << false;
+}
+
+void TestStartup::x11DisplaySocket()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, display);
+    QFETCH(bool, answers);
+
+    Listener listener;
+    int n = -1;
+    if (kind == QLatin1String("local")) {
+        n = listener.listenAsLocalDisplay(4100);
+    } else if (kind == QLatin1String("tcp")) {
+        n = listener.listenAsTcpDisplay(4100);
+    } else {
+        // A number with nothing behind it: one found free both ways by
+        // listening on it, then let go again.
+        Listener probe;
+        n = probe.listenAsLocalDisplay(4600);
+        QVERIFY(n >= 0);
+        Listener tcp;
+        QVERIFY(tcp.listenAsTcpDisplay(n) == n);
+    }
+    QVERIFY2(n >= 0, "no free display number to listen on");
+    const QByteArray name = display.replace(QLatin1String("{n}"), QString::number(n)).toLatin1();
+    QCOMPARE(X11DisplaySocketAnswers(name), answers);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

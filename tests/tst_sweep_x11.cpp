@@ -12,7 +12,7 @@
 #include "shownform.h"
 #include "xdotool.h"
 
-#include "app/startup.h"
+#include "platform/startup.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -17,7 +17,7 @@
 #include "realprogram.h"
 #include "shownform.h"
 
-#include "app/startup.h"
+#include "platform/startup.h"
 #include "handlers/copysweep.h"
 
 #include <QApplication>

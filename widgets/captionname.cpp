@@ -3,6 +3,7 @@
 #include "widgets/captionname.h"
 
 #include "pixels/colourname.h"
+#include "pixels/contrast.h"
 #include "widgets/flaglabel.h"
 
 #include <QAccessible>
@@ -11,6 +12,12 @@
 #include <QToolTip>
 
 namespace {
+
+// "#FF8C00, darkorange; 2.33:1 on white (fails AA), 9.00:1 on black (AAA)".
+QString describe(QRgb colour)
+{
+    return ColourHexAndName(colour) + QStringLiteral("; ") + ContrastLine(colour);
+}
 
 // What a screen reader reads of the caption: a label, named by its text,
 // described by its colour's name.
@@ -28,7 +35,7 @@ public:
         switch (t) {
         case QAccessible::Name:
             return caption->accessibleName().isEmpty() ? caption->text() : caption->accessibleName();
-        case QAccessible::Description: return ColourHexAndName(caption->drawnColour().rgb());
+        case QAccessible::Description: return describe(caption->drawnColour().rgb());
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -63,7 +70,7 @@ CaptionName::CaptionName(FlagLabel *caption, QObject *parent)
 
 QString CaptionName::text() const
 {
-    return mCaption ? ColourHexAndName(mCaption->drawnColour().rgb()) : QString();
+    return mCaption ? describe(mCaption->drawnColour().rgb()) : QString();
 }
 
 bool CaptionName::eventFilter(QObject *watched, QEvent *event)

@@ -5,7 +5,7 @@
 
 #include "widgets/picturebox.h"
 #include "widgets/pointercapture.h"
-#include "widgets/x11.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -97,5 +97,5 @@ bool PointerNudge::movePointer(QPoint pixel) const
     // Relative to the window itself, in the server's own pixels: Qt's
     // QCursor::setPos takes whole logical pixels, which at a fractional scale
     // do not reach every device pixel.
-    return X11::WarpPointer(mWindow, QPoint(x, y));
+    return mWindow && Platform::ofApplication().movePointer(*mWindow, QPoint(x, y));
 }

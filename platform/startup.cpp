@@ -1,17 +1,21 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
 
-#include "app/startup.h"
+#include "platform/startup.h"
 
-#include "widgets/x11.h"
+#if TINTOVAR_X11
+#include "platform/x11platform.h"
+#endif
 
 #include <QList>
 #include <QtGlobal>
 
+#include <netdb.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -22,6 +26,31 @@ void PrepareApplication()
 }
 
 namespace {
+
+// Whether a stream socket at `address` accepts a connection.
+bool accepts(int family, const sockaddr *address, socklen_t length)
+{
+    const int socket = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    const bool answers = ::connect(socket, address, length) == 0;
+    ::close(socket);
+    return answers;
+}
+
+// A local socket by its path; a path that starts with a zero byte is in the
+// abstract namespace, where the rest of `length` is the name.
+bool localAccepts(const char *path, std::size_t length)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (length >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(static_cast<char *>(address.sun_path), path, length);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own address type
+    return accepts(AF_UNIX, reinterpret_cast<const sockaddr *>(&address),
+        socklen_t(offsetof(sockaddr_un, sun_path) + (path[0] == '\0' ? length : length + 1)));
+}
 
 // What the Wayland client library connects to: the socket at the path that
 // WAYLAND_DISPLAY gives, or under XDG_RUNTIME_DIR by that name. A socket
@@ -38,18 +67,7 @@ bool waylandAnswers(const QByteArray &display)
             return false;
         path = runtime + '/' + name;
     }
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (std::size_t(path.size()) >= sizeof(address.sun_path))
-        return false;
-    std::memcpy(static_cast<char *>(address.sun_path), path.constData(), std::size_t(path.size()));
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return false;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's own address type
-    const bool answers = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
-    ::close(socket);
-    return answers;
+    return localAccepts(path.constData(), std::size_t(path.size()));
 }
 
 // The value after a Qt option of this name ("-name value", or "--name
@@ -70,6 +88,44 @@ std::optional<QByteArray> optionValue(int argc, char **argv, std::string_view na
 
 } // namespace
 
+bool X11DisplaySocketAnswers(const QByteArray &display)
+{
+    // [protocol/][host]:number[.screen]
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return false;
+    QByteArray host = display.left(colon);
+    QByteArray protocol;
+    if (const qsizetype slash = host.indexOf('/'); slash >= 0) {
+        protocol = host.left(slash);
+        host = host.mid(slash + 1);
+    }
+    const QByteArray number = display.mid(colon + 1).split('.').constFirst();
+    bool isNumber = false;
+    const int n = number.toInt(&isNumber);
+    if (!isNumber || n < 0 || n > 65535 - 6000)
+        return false;
+
+    if (protocol == "unix" || (protocol.isEmpty() && (host.isEmpty() || host == "unix"))) {
+        const QByteArray path = "/tmp/.X11-unix/X" + number;
+        QByteArray abstract(1, '\0');
+        abstract += path;
+        return localAccepts(abstract.constData(), std::size_t(abstract.size()))
+            || localAccepts(path.constData(), std::size_t(path.size()));
+    }
+    addrinfo hints {};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.constData(), QByteArray::number(6000 + n).constData(), &hints, &found) != 0)
+        return false;
+    bool answers = false;
+    for (const addrinfo *each = found; each && !answers; each = each->ai_next)
+        answers = accepts(each->ai_family, each->ai_addr, each->ai_addrlen);
+    ::freeaddrinfo(found);
+    return answers;
+}
+
 std::optional<std::string> CannotOpenDisplay(const DisplaySettings &settings, const DisplayProbes &probes)
 {
     const bool asked = !settings.platform.isEmpty();
@@ -89,7 +145,7 @@ std::optional<std::string> CannotOpenDisplay(const DisplaySettings &settings, co
         if (name == "xcb") {
             if (settings.x11Display.isEmpty())
                 continue;
-            if (probes.x11(settings.x11Display).value_or(true))
+            if (probes.x11(settings.x11Display))
                 return std::nullopt;
             refused += settings.x11Display;
         } else if (name.startsWith("wayland")) {
@@ -115,5 +171,10 @@ std::optional<std::string> CannotOpenDisplay(int argc, char **argv)
     settings.x11Display = optionValue(argc, argv, "-display").value_or(qgetenv("DISPLAY"));
     settings.waylandDisplay = qgetenv("WAYLAND_DISPLAY");
     settings.sessionType = qgetenv("XDG_SESSION_TYPE");
-    return CannotOpenDisplay(settings, { .x11 = &X11::ServerAnswers, .wayland = &waylandAnswers });
+#if TINTOVAR_X11
+    const auto x11 = &X11ServerAnswers;
+#else
+    const auto x11 = &X11DisplaySocketAnswers;
+#endif
+    return CannotOpenDisplay(settings, { .x11 = x11, .wayland = &waylandAnswers });
 }

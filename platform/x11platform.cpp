@@ -1,19 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
-#include "widgets/x11.h"
+#include "platform/x11platform.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
-
-#ifndef TINTOVAR_X11
-#define TINTOVAR_X11 0
-#endif
-
-#if TINTOVAR_X11 && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
@@ -21,22 +15,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
-#endif
 
-namespace X11 {
-
-#if TINTOVAR_X11 && QT_CONFIG(xcb)
 namespace {
-
-// Qt's own connection to the server, or none when not on X11.
-xcb_connection_t *qtConnection()
-{
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // A reply of xcb, freed with free() as xcb asks.
 template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -99,102 +83,32 @@ xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
     return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-} // namespace
-#endif
-
-bool Running()
-{
-#if TINTOVAR_X11 && QT_CONFIG(xcb)
-    return qtConnection() != nullptr;
-#else
-    return false;
-#endif
-}
-
-std::optional<bool> ServerAnswers(const QByteArray &display)
-{
-#if TINTOVAR_X11 && QT_CONFIG(xcb)
-    // The same connection Qt's xcb platform would make, made and closed
-    // again: the server's setup costs a round trip.
-    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-#else
-    Q_UNUSED(display)
-    return std::nullopt;
-#endif
-}
-
-std::optional<QMargins> FrameExtentsBeforeMapping(const QWindow *window, std::chrono::milliseconds bound)
-{
-#if TINTOVAR_X11 && QT_CONFIG(xcb)
-    xcb_connection_t *connection = Running() && window ? qtConnection() : nullptr;
-    if (!connection)
-        return std::nullopt;
-    const auto id = xcb_window_t(window->winId());
-    const xcb_window_t root = rootOf(connection, id);
-    if (root == XCB_WINDOW_NONE)
-        return std::nullopt;
-    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
-    const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED");
-    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
-    if (!managerRuns(connection, root, check))
-        return std::nullopt;
-    const std::vector<std::uint32_t> offered = values32(connection, root, supported, XCB_ATOM_ATOM);
-    if (std::find(offered.begin(), offered.end(), request) == offered.end())
-        return std::nullopt;
-
-    // The request names the window; the manager works out the frame it would
-    // draw for the window's type and hints, and sets the property.
-    xcb_client_message_event_t message {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = id;
-    message.type = request;
-    // xcb sends an event as its 32 bytes.
-    std::array<char, sizeof(message)> bytes {};
-    std::memcpy(bytes.data(), &message, sizeof(message));
-    xcb_send_event(
-        connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, bytes.data());
-    xcb_flush(connection);
-
-    // Qt's own thread reads this connection's events, so the answer is looked
-    // for in the property itself: a round trip every 2 ms, up to the bound.
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
-        if (const std::optional<QMargins> frame = frameExtents(connection, id, extents))
-            return frame;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-#else
-    Q_UNUSED(window)
-    Q_UNUSED(bound)
-    return std::nullopt;
-#endif
-}
-
-#if TINTOVAR_X11 && QT_CONFIG(xcb)
 // Reads the server's events as Qt's event loop hands them on, in the order
-// the server sent them, before Qt handles each.
-class FrameReport::Watch : public QAbstractNativeEventFilter
+// the server sent them, before Qt handles each, and tells once where the
+// manager put the frame: as soon as the window is mapped and the manager has
+// set the frame it draws around it (_NET_FRAME_EXTENTS). It gives up, telling
+// nothing, when input (a key, a button, the pointer moving, the wheel)
+// reaches the window first.
+class X11FrameReport : public FrameReport, public QAbstractNativeEventFilter
 {
 public:
-    Watch(FrameReport *report, xcb_connection_t *connection, xcb_window_t window)
-        : mReport(report)
+    X11FrameReport(xcb_connection_t *connection, QWindow &window, QObject *parent)
+        : FrameReport(parent)
         , mConnection(connection)
-        , mWindow(window)
+        , mWindow(xcb_window_t(window.winId()))
         , mExtents(atom(connection, "_NET_FRAME_EXTENTS"))
+        , mQtWindow(&window)
     {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        window.installEventFilter(this);
     }
+    ~X11FrameReport() override { stop(); }
+    Q_DISABLE_COPY_MOVE(X11FrameReport)
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override
     {
         Q_UNUSED(result)
-        if (eventType != "xcb_generic_event_t" || mExtents == XCB_ATOM_NONE)
+        if (mStopped || eventType != "xcb_generic_event_t" || mExtents == XCB_ATOM_NONE)
             return false;
         const auto *event = static_cast<const xcb_generic_event_t *>(message);
         // The top bit marks an event another client sent.
@@ -217,16 +131,42 @@ public:
         return false;
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress: stop(); break;
+        default: break;
+        }
+        return FrameReport::eventFilter(watched, event);
+    }
+
 private:
+    void stop()
+    {
+        if (mStopped)
+            return;
+        mStopped = true;
+        // The event loop skips a native filter removed while it runs.
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (mQtWindow)
+            mQtWindow->removeEventFilter(this);
+    }
+
     void tellOnceFramed()
     {
         const std::optional<QMargins> frame = frameExtents(mConnection, mWindow, mExtents);
         const std::optional<QPoint> corner = frame ? frameCorner(*frame) : std::nullopt;
         if (!corner)
             return;
-        FrameReport *report = mReport;
-        report->stop(); // deletes this
-        Q_EMIT report->framed(*corner, *frame);
+        stop();
+        Q_EMIT framed(*corner, *frame);
     }
 
     // The frame's top-left corner on the desktop: where the manager's own
@@ -268,76 +208,89 @@ private:
         return clientCorner - QPoint(frame.left(), frame.top());
     }
 
-    FrameReport *mReport;
     xcb_connection_t *mConnection;
     xcb_window_t mWindow;
     xcb_atom_t mExtents;
     bool mMapped = false;
+    QPointer<QWindow> mQtWindow;
+    bool mStopped = false;
 };
-#else
-class FrameReport::Watch
-{
-};
-#endif
 
-FrameReport::FrameReport(QWindow *window, QObject *parent)
-    : QObject(parent)
+// The XWAYLAND extension is what tells XWayland from any other X server.
+bool serverIsXWayland(xcb_connection_t *connection)
 {
-#if TINTOVAR_X11 && QT_CONFIG(xcb)
-    xcb_connection_t *connection = Running() && window ? qtConnection() : nullptr;
-    if (!connection)
-        return;
-    mWatch = std::make_unique<Watch>(this, connection, xcb_window_t(window->winId()));
-    QCoreApplication::instance()->installNativeEventFilter(mWatch.get());
-    mWindow = window;
-    mWindow->installEventFilter(this);
-#else
-    Q_UNUSED(window)
-#endif
+    constexpr std::string_view name = "XWAYLAND";
+    const auto reply = owned(xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, std::uint16_t(name.size()), name.data()), nullptr));
+    return reply && reply->present;
 }
 
-FrameReport::~FrameReport() = default;
+} // namespace
 
-bool FrameReport::eventFilter(QObject *watched, QEvent *event)
+X11Platform::X11Platform(xcb_connection_t *connection, QObject *parent)
+    : Platform(parent)
+    , mConnection(connection)
+    , mUnderXWayland(serverIsXWayland(connection))
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TabletPress: stop(); break;
-    default: break;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
-void FrameReport::stop()
+bool X11Platform::movePointer(const QWindow &window, QPoint at) const
 {
-    // A native filter removes itself from the event loop when it is
-    // deleted; the loop skips a filter removed while it runs.
-    mWatch.reset();
-    if (mWindow)
-        mWindow->removeEventFilter(this);
-}
-
-bool WarpPointer(const QWindow *window, QPoint at)
-{
-#if TINTOVAR_X11 && QT_CONFIG(xcb)
-    xcb_connection_t *connection = Running() && window ? qtConnection() : nullptr;
     constexpr int Limit = std::numeric_limits<std::int16_t>::max();
-    if (!connection || at.x() < 0 || at.y() < 0 || at.x() > Limit || at.y() > Limit)
+    if (at.x() < 0 || at.y() < 0 || at.x() > Limit || at.y() > Limit)
         return false;
     xcb_warp_pointer(
-        connection, XCB_NONE, xcb_window_t(window->winId()), 0, 0, 0, 0, std::int16_t(at.x()), std::int16_t(at.y()));
-    xcb_flush(connection);
+        mConnection, XCB_NONE, xcb_window_t(window.winId()), 0, 0, 0, 0, std::int16_t(at.x()), std::int16_t(at.y()));
+    xcb_flush(mConnection);
     return true;
-#else
-    Q_UNUSED(window)
-    Q_UNUSED(at)
-    return false;
-#endif
 }
 
-} // namespace X11
+void X11Platform::requestFrame(const QWindow &window)
+{
+    const auto id = xcb_window_t(window.winId());
+    const xcb_window_t root = rootOf(mConnection, id);
+    if (root == XCB_WINDOW_NONE)
+        return;
+    if (!managerRuns(mConnection, root, atom(mConnection, "_NET_SUPPORTING_WM_CHECK")))
+        return;
+    const xcb_atom_t request = atom(mConnection, "_NET_REQUEST_FRAME_EXTENTS");
+    const std::vector<std::uint32_t> offered
+        = values32(mConnection, root, atom(mConnection, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    if (std::find(offered.begin(), offered.end(), request) == offered.end())
+        return;
+
+    // The request names the window; the manager works out the frame it would
+    // draw for the window's type and hints, and sets the property.
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    // xcb sends an event as its 32 bytes.
+    std::array<char, sizeof(message)> bytes {};
+    std::memcpy(bytes.data(), &message, sizeof(message));
+    xcb_send_event(
+        mConnection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, bytes.data());
+    xcb_flush(mConnection);
+}
+
+std::optional<QMargins> X11Platform::frameAnswered(const QWindow &window) const
+{
+    // Qt's own thread reads this connection's events, so the answer is read
+    // from the property itself: one round trip.
+    return frameExtents(mConnection, xcb_window_t(window.winId()), atom(mConnection, "_NET_FRAME_EXTENTS"));
+}
+
+FrameReport *X11Platform::reportFrame(QWindow &window, QObject *parent)
+{
+    return new X11FrameReport(mConnection, window, parent);
+}
+
+bool X11ServerAnswers(const QByteArray &display)
+{
+    // The server's setup costs a round trip.
+    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}

@@ -40,12 +40,11 @@ struct DisplaySettings
     QByteArray waylandDisplay; // WAYLAND_DISPLAY's
     QByteArray sessionType; // XDG_SESSION_TYPE's
 };
-// Whether a display answers: an X11 display by its name (nothing when this
-// build cannot tell), a Wayland one by its WAYLAND_DISPLAY (empty for the
-// default).
+// Whether a display answers: an X11 display by its name, a Wayland one by
+// its WAYLAND_DISPLAY (empty for the default).
 struct DisplayProbes
 {
-    std::function<std::optional<bool>(const QByteArray &)> x11;
+    std::function<bool(const QByteArray &)> x11;
     std::function<bool(const QByteArray &)> wayland;
 };
 
@@ -53,5 +52,15 @@ struct DisplayProbes
 // nothing when one of the platforms Qt would try answers.
 std::optional<std::string> CannotOpenDisplay(const DisplaySettings &settings, const DisplayProbes &probes);
 // The same for this process: its arguments and environment, and the real
-// displays (a connection made and closed again).
+// displays (a connection made and closed again). With the program's own X11
+// calls an X display is asked as Qt will ask it, through xcb; without them,
+// by X11DisplaySocketAnswers().
 std::optional<std::string> CannotOpenDisplay(int argc, char **argv);
+
+// Whether something accepts a connection where X display `display` (":N",
+// "host:N", "unix:N", each with an optional ".screen") listens: for a local
+// display its socket /tmp/.X11-unix/XN or that path's abstract twin, for a
+// host TCP port 6000 + N there. That is all a build without the program's own
+// X11 calls can tell: a server that then refuses the client (its
+// authorisation) is left to Qt to report.
+bool X11DisplaySocketAnswers(const QByteArray &display);

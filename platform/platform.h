@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// What the program asks of the window system beyond what Qt offers every
+// platform alike, in one interface: the rest of the program asks what the
+// platform can do and never learns which one it runs on.
+//
+// The platform is chosen once, on the first ask after the application object
+// exists, from what Qt runs on: X11 (with the program's own X11 calls, when
+// they are built), Wayland, or anything else (offscreen, or X11 in a build
+// without those calls), which can do none of it. An X server that is
+// XWayland is still X11 here; it is told apart where that matters
+// (underXWayland()).
+//
+// What must happen before Qt exists (whether a display answers, what Qt is
+// told first) is in platform/startup.h.
+
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+
+#include <optional>
+
+class QWindow;
+
+// Where the window manager has put a window's frame once it framed the
+// window after mapping, told once (framed()) from inside the event loop; made
+// by Platform::reportFrame() where the platform can tell it.
+class FrameReport : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+Q_SIGNALS:
+    // `corner`: the top-left corner of the frame on the desktop; `frame`:
+    // the frame's width on each side. Both in the display's pixels.
+    void framed(QPoint corner, QMargins frame);
+};
+
+class Platform : public QObject
+{
+    Q_OBJECT
+public:
+    // The platform the application runs on: made on the first call, which
+    // must come after the application object exists, and owned by the
+    // application from then on.
+    static Platform &ofApplication();
+
+    // Whether the program can move the real pointer: under Wayland a client
+    // cannot, and elsewhere the program may not know how.
+    virtual bool canMovePointer() const { return false; }
+    // Moves the real pointer to `at`, in the display's pixels from the
+    // top-left corner of `window`'s client area; the move comes back as a
+    // real pointer event. False, with nothing moved, where it cannot
+    // (canMovePointer() false, or a point the display cannot address).
+    virtual bool movePointer(const QWindow &window, QPoint at) const;
+
+    // Whether the window manager can be asked for the frame it will draw
+    // around a window before the window is mapped.
+    virtual bool frameKnownBeforeMapping() const { return false; }
+    // Asks for that frame: sent once the native window exists, never
+    // waited for. A manager that answers does so within a round trip or two;
+    // one may list the request and never answer.
+    virtual void requestFrame(const QWindow &window);
+    // The frame's widths on each side (left, top, right, bottom), in the
+    // display's pixels, if the manager has answered by now: read once,
+    // without waiting.
+    virtual std::optional<QMargins> frameAnswered(const QWindow &window) const;
+    // A report of where the manager put the frame once it framed `window`
+    // after mapping, owned by `parent`; none where the platform cannot tell.
+    // It gives up, telling nothing, when input reaches the window first.
+    virtual FrameReport *reportFrame(QWindow &window, QObject *parent);
+
+    // Whether the application's X server is XWayland, an X server that a
+    // Wayland compositor runs for its X11 clients: there the X server sees
+    // only the X11 clients' windows, not the whole screen.
+    virtual bool underXWayland() const { return false; }
+
+protected:
+    explicit Platform(QObject *parent)
+        : QObject(parent)
+    {
+    }
+};

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// The platform on X11: what the program says to an X server itself, through
+// libxcb on Qt's own connection, where Qt has no call for it: the frame the
+// window manager draws around the window (EWMH), and a move of the real
+// pointer in the server's own pixels. Built only with the CMake option
+// TINTOVAR_X11 (on where Qt has xcb); no other file of the program includes
+// xcb.
+
+#include "platform/platform.h"
+
+#include <xcb/xcb.h>
+
+class QByteArray;
+
+class X11Platform : public Platform
+{
+    Q_OBJECT
+public:
+    // On `connection`, Qt's own connection to the X server.
+    X11Platform(xcb_connection_t *connection, QObject *parent);
+
+    bool canMovePointer() const override { return true; }
+    // Nothing moves beyond X's 16-bit coordinates.
+    bool movePointer(const QWindow &window, QPoint at) const override;
+
+    // EWMH's way: a _NET_REQUEST_FRAME_EXTENTS message to the root window,
+    // which the manager answers by setting _NET_FRAME_EXTENTS on the still
+    // unmapped window. Nothing is sent when no EWMH manager runs or the one
+    // that runs does not list the request among those it supports. A manager
+    // may list it and never answer (fluxbox 1.3), or answer with another
+    // frame than it then draws: reportFrame() tells the frame it did draw.
+    bool frameKnownBeforeMapping() const override { return true; }
+    void requestFrame(const QWindow &window) override;
+    std::optional<QMargins> frameAnswered(const QWindow &window) const override;
+    FrameReport *reportFrame(QWindow &window, QObject *parent) override;
+
+    bool underXWayland() const override { return mUnderXWayland; }
+
+private:
+    xcb_connection_t *mConnection;
+    bool mUnderXWayland = false;
+};
+
+// Before the application object exists: whether an X server accepts a
+// connection at `display`, an X display name (":0", "host:1.0"), with the
+// connection Qt's xcb platform would make, made and closed again.
+bool X11ServerAnswers(const QByteArray &display);
