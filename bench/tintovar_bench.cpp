@@ -100,7 +100,7 @@ constexpr double MemoryLimitMiB = 10; // the sweep's rise beyond the log's own
 
 // What the program asks of Qt before the application object exists, as every
 // process of the bench asks it: unless TINTOVAR_BENCH_MITSHM=1, which leaves
-// out the program's switch away from MIT-SHM (QT_XCB_NO_MITSHM, app/startup.h)
+// out the program's switch away from MIT-SHM (QT_XCB_NO_MITSHM, platform/startup.h)
 // in this process and its children, to measure what the switch buys.
 bool withMitShm()
 {
