@@ -294,6 +294,5 @@ void TForm1::placeAgainByTheFrame(QPoint corner, QMargins frame)
         return;
     // Qt asks X11 managers to put the client area itself at the position it
     // is given (static gravity).
-    setGeometry(
-        QRect(LogicalPosition(desktop.screens, desktop.windowScreen, mAskedClient + off), size()));
+    setGeometry(QRect(LogicalPosition(desktop.screens, desktop.windowScreen, mAskedClient + off), size()));
 }

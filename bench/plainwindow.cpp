@@ -38,8 +38,8 @@ void mark(const char *name)
     static const long long spawned = qEnvironmentVariable("TINTOVAR_SPAWNED_NS").toLongLong();
     if (spawned == 0)
         return;
-    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto now
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
     std::printf("%s %.6f\n", name, static_cast<double>(now.count() - spawned) / 1e6);
     std::fflush(stdout);
 }

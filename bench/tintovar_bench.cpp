@@ -49,13 +49,13 @@
 // Run it through ./scripts/bench.
 
 #include "app/builtinpicture.h"
-#include "platform/startup.h"
 #include "app/tform1.h"
 #include "app/tform1_testaccess.h"
 #include "pixels/colourname.h"
 #include "pixels/colourtext.h"
 #include "pixels/contrast.h"
 #include "pixels/sourcesurface.h"
+#include "platform/startup.h"
 #include "widgets/fields.h"
 
 #include <QApplication>
@@ -797,7 +797,8 @@ int main(int argc, char **argv)
     prepareApplication(); // as the program does
     QApplication app(count, args.data());
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
-    benchmark::AddCustomContext("drawing", withMitShm() ? "MIT-SHM allowed (TINTOVAR_BENCH_MITSHM=1)" : "as the program: through the socket");
+    benchmark::AddCustomContext(
+        "drawing", withMitShm() ? "MIT-SHM allowed (TINTOVAR_BENCH_MITSHM=1)" : "as the program: through the socket");
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;

@@ -32,8 +32,8 @@ Placement PlaceOnDesktop(
 {
     const QRect desktop = std::accumulate(screens.begin(), screens.end(), QRect(),
         [](const QRect &sum, const PlacementScreen &each) { return sum | inDevicePixels(each); });
-    const QSize outer = windowSize * screens[windowScreen].ratio
-        + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize outer
+        = windowSize * screens[windowScreen].ratio + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
     // Halves of an odd difference are dropped, as whole division does.
     const QPoint corner(
         std::max(0, (desktop.width() - outer.width()) / 2), std::max(0, (desktop.height() - outer.height()) / 2));

@@ -37,8 +37,8 @@ struct Placement
 // The window of `windowSize` logical pixels on `screens[windowScreen]` (whose
 // scale sizes it) with `frame` around it. `screens` holds at least one
 // monitor and `windowScreen` is one of them.
-Placement PlaceOnDesktop(std::span<const PlacementScreen> screens, std::size_t windowScreen, QSize windowSize,
-    QMargins frame);
+Placement PlaceOnDesktop(
+    std::span<const PlacementScreen> screens, std::size_t windowScreen, QSize windowSize, QMargins frame);
 
 // `device`, a point of the desktop in device pixels, as a window position:
 // in logical pixels of the monitor that holds it (`screens[windowScreen]`

@@ -52,9 +52,16 @@ std::optional<int> PortalColourNumber(double red, double green, double blue)
     return *r + 256 * *g + 65536 * *b;
 }
 
-PortalColourPick::PortalColourPick(QObject *parent) : QObject(parent) { }
+PortalColourPick::PortalColourPick(QObject *parent)
+    : QObject(parent)
+{
+}
 
-PortalColourPick::PortalColourPick(const QDBusConnection &bus, QObject *parent) : QObject(parent), mBus(bus) { }
+PortalColourPick::PortalColourPick(const QDBusConnection &bus, QObject *parent)
+    : QObject(parent)
+    , mBus(bus)
+{
+}
 
 PortalColourPick::~PortalColourPick()
 {
@@ -75,9 +82,8 @@ void PortalColourPick::askAvailability()
     if (mAvailability != Availability::Unknown)
         return;
     mAvailability = Availability::Asking;
-    QDBusMessage get = QDBusMessage::createMethodCall(PortalService, PortalPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        PortalService, PortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << ScreenshotInterface << QStringLiteral("version");
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(get, AvailabilityTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalColourPick::onVersionReply);
@@ -114,8 +120,8 @@ bool PortalColourPick::start()
     const QString token = QStringLiteral("tintovar%1").arg(pick);
 
     // The portal leaving the bus ends the pick: its Response will never come.
-    mServiceWatcher = new QDBusServiceWatcher(PortalService, connection,
-                                              QDBusServiceWatcher::WatchForUnregistration, this);
+    mServiceWatcher
+        = new QDBusServiceWatcher(PortalService, connection, QDBusServiceWatcher::WatchForUnregistration, this);
     connect(mServiceWatcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         if (mAvailability == Availability::Available)
             mAvailability = Availability::Unknown; // another may take its place; ask again
@@ -125,8 +131,8 @@ bool PortalColourPick::start()
     // Subscribed before calling: the Response may follow the call's reply at once.
     subscribe(PortalRequestPath(connection.baseService(), token));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, ScreenshotInterface,
-                                                       QStringLiteral("PickColor"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(PortalService, PortalPath, ScreenshotInterface, QStringLiteral("PickColor"));
     call << QString() << QVariantMap { { QStringLiteral("handle_token"), token } };
     // The call's own reply (the request object) comes at once; the colour
     // comes later, in Response, however long the person takes.
@@ -160,7 +166,7 @@ void PortalColourPick::subscribe(const QString &requestPath)
     unsubscribe();
     mRequestPath = requestPath;
     bus().connect(PortalService, mRequestPath, RequestInterface, QStringLiteral("Response"), this,
-                  SLOT(onResponse(uint, QVariantMap)));
+        SLOT(onResponse(uint, QVariantMap)));
 }
 
 void PortalColourPick::unsubscribe()
@@ -168,7 +174,7 @@ void PortalColourPick::unsubscribe()
     if (mRequestPath.isEmpty())
         return;
     bus().disconnect(PortalService, mRequestPath, RequestInterface, QStringLiteral("Response"), this,
-                     SLOT(onResponse(uint, QVariantMap)));
+        SLOT(onResponse(uint, QVariantMap)));
     mRequestPath.clear();
 }
 
@@ -216,8 +222,8 @@ void PortalColourPick::cancel()
         return;
     if (!mRequestPath.isEmpty()) {
         // No reply is awaited: the pick ends here, whatever the portal does.
-        bus().send(QDBusMessage::createMethodCall(PortalService, mRequestPath, RequestInterface,
-                                                  QStringLiteral("Close")));
+        bus().send(
+            QDBusMessage::createMethodCall(PortalService, mRequestPath, RequestInterface, QStringLiteral("Close")));
     }
     finish(std::nullopt);
 }

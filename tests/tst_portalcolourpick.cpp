@@ -31,9 +31,8 @@ const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 // Asks the stand-in what reached it (org.tintovar.test.StandIn).
 QDBusMessage askStandIn(const QString &what)
 {
-    return QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-            PortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.tintovar.test.StandIn"), what));
+    return QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(PortalService,
+        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.tintovar.test.StandIn"), what));
 }
 
 // The request objects closed at the stand-in, in order.
@@ -83,7 +82,7 @@ private:
 void TestPortalColourPick::initTestCase()
 {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(),
-             "no session bus: run inside dbus-run-session --config-file=tests/private-bus.conf");
+        "no session bus: run inside dbus-run-session --config-file=tests/private-bus.conf");
     // Only a bus that starts nothing by itself: on the machine's own session
     // bus a real portal would answer instead of the stand-in.
     QVERIFY2(!portalOnBus(), "a portal is already on this bus: run the test on a private bus (tests/private-bus.conf)");
@@ -91,7 +90,7 @@ void TestPortalColourPick::initTestCase()
     // has its activation file in the standard service folders.
     const QStringList activatable = QDBusConnection::sessionBus().interface()->activatableServiceNames().value();
     QVERIFY2(!activatable.contains(PortalService),
-             "this bus would start the installed portal: run the test on a private bus (tests/private-bus.conf)");
+        "this bus would start the installed portal: run the test on a private bus (tests/private-bus.conf)");
 }
 
 void TestPortalColourPick::cleanup()
@@ -109,8 +108,8 @@ void TestPortalColourPick::startStandIn(const QStringList &arguments)
 {
     mStandIn = std::make_unique<QProcess>();
     mStandIn->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mStandIn->start(QStringLiteral("/usr/bin/python3"),
-                    QStringList { QStringLiteral(TINTOVAR_STANDIN_PORTAL) } + arguments);
+    mStandIn->start(
+        QStringLiteral("/usr/bin/python3"), QStringList { QStringLiteral(TINTOVAR_STANDIN_PORTAL) } + arguments);
     QVERIFY2(mStandIn->waitForStarted(), "cannot start the stand-in portal (python3-dbus, python3-gi)");
     QTRY_VERIFY_WITH_TIMEOUT(portalOnBus() || mStandIn->state() == QProcess::NotRunning, 10000);
     QVERIFY2(portalOnBus(), "the stand-in portal did not come up");
@@ -183,9 +182,8 @@ void TestPortalColourPick::requestPath_data()
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("colon dropped, dot as underscore")
-            << QStringLiteral(":1.42") << QStringLiteral("t7")
-            << QStringLiteral("/org/freedesktop/portal/desktop/request/1_42/t7");
+    QTest::newRow("colon dropped, dot as underscore") << QStringLiteral(
+        ":1.42") << QStringLiteral("t7") << QStringLiteral("/org/freedesktop/portal/desktop/request/1_42/t7");
     QTest::newRow("every dot") << QStringLiteral(":12.345.6") << QStringLiteral("pick")
                                << QStringLiteral("/org/freedesktop/portal/desktop/request/12_345_6/pick");
 }
@@ -205,29 +203,26 @@ void TestPortalColourPick::pick_data()
     QTest::addColumn<bool>("availableAfter");
 
     QTest::newRow("response 0: the colour")
-            << QStringList { QStringLiteral("colour"), QString::number(18 / 255.0, 'g', 17),
-                             QString::number(171 / 255.0, 'g', 17), QString::number(52 / 255.0, 'g', 17) }
-            << 3451666 << true;
+        << QStringList { QStringLiteral("colour"), QString::number(18 / 255.0, 'g', 17),
+               QString::number(171 / 255.0, 'g', 17), QString::number(52 / 255.0, 'g', 17) }
+        << 3451666 << true;
     // 0.5 → 127.5 → 128; 0.002 → 0.51 → 1; 0.998 → 254.49 → 254.
-    QTest::newRow("response 0: channels rounded")
-            << QStringList { QStringLiteral("colour"), QStringLiteral("0.5"), QStringLiteral("0.002"),
-                             QStringLiteral("0.998") }
-            << 128 + 256 * 1 + 65536 * 254 << true;
-    QTest::newRow("response 0: channels clamped")
-            << QStringList { QStringLiteral("colour"), QStringLiteral("-0.25"), QStringLiteral("1.5"),
-                             QStringLiteral("1.0000001") }
-            << 0 + 256 * 255 + 65536 * 255 << true;
-    QTest::newRow("response 0 on the request object the portal returned")
-            << QStringList { QStringLiteral("elsewhere"), QStringLiteral("0.2"), QStringLiteral("0.4"),
-                             QStringLiteral("0.6") }
-            << 51 + 256 * 102 + 65536 * 153 << true;
+    QTest::newRow("response 0: channels rounded") << QStringList { QStringLiteral("colour"), QStringLiteral("0.5"),
+        QStringLiteral("0.002"), QStringLiteral("0.998") }
+                                                  << 128 + 256 * 1 + 65536 * 254 << true;
+    QTest::newRow("response 0: channels clamped") << QStringList { QStringLiteral("colour"), QStringLiteral("-0.25"),
+        QStringLiteral("1.5"), QStringLiteral("1.0000001") }
+                                                  << 0 + 256 * 255 + 65536 * 255 << true;
+    QTest::newRow("response 0 on the request object the portal returned") << QStringList { QStringLiteral("elsewhere"),
+        QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6") }
+                                                                          << 51 + 256 * 102 + 65536 * 153 << true;
     QTest::newRow("response 1: cancelled") << QStringList { QStringLiteral("cancelled") } << -1 << true;
     QTest::newRow("response 2: failed") << QStringList { QStringLiteral("failed") } << -1 << false;
     QTest::newRow("an error reply") << QStringList { QStringLiteral("error") } << -1 << false;
     QTest::newRow("response 0 with a text for the colour") << QStringList { QStringLiteral("text") } << -1 << false;
     QTest::newRow("response 0 with two doubles for the colour")
-            << QStringList { QStringLiteral("two"), QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6") }
-            << -1 << false;
+        << QStringList { QStringLiteral("two"), QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6") }
+        << -1 << false;
 }
 
 void TestPortalColourPick::pick()
@@ -281,7 +276,8 @@ void TestPortalColourPick::cancelClosesTheRequest()
     QCOMPARE(endedSpy.count(), 1);
     QVERIFY(!portal.isPicking());
     // And the portal's request, the one named by the handle token, is closed.
-    const QString expected = PortalRequestPath(QDBusConnection::sessionBus().baseService(), QStringLiteral("tintovar1"));
+    const QString expected
+        = PortalRequestPath(QDBusConnection::sessionBus().baseService(), QStringLiteral("tintovar1"));
     QTRY_VERIFY_WITH_TIMEOUT(!closedRequests().isEmpty(), 10000);
     const QList<QDBusObjectPath> closed = closedRequests();
     QCOMPARE(closed, QList<QDBusObjectPath> { QDBusObjectPath(expected) });
@@ -340,7 +336,7 @@ void TestPortalColourPick::availability()
     QTRY_COMPARE_WITH_TIMEOUT(knownSpy.count(), 1, 10000);
     QCOMPARE(knownSpy.at(0).at(0).toBool(), available);
     QCOMPARE(portal.availability(),
-             available ? PortalColourPick::Availability::Available : PortalColourPick::Availability::None);
+        available ? PortalColourPick::Availability::Available : PortalColourPick::Availability::None);
 
     // Asked once only.
     portal.askAvailability();

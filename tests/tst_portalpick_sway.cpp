@@ -97,16 +97,17 @@ void TestPortalPickSway::pickThroughThePortal()
 
     // The background, and the layout's size for the pointer's absolute moves.
     const QString background = QStringLiteral("#%1%2%3")
-                                       .arg(BackgroundRed, 2, 16, QLatin1Char('0'))
-                                       .arg(BackgroundGreen, 2, 16, QLatin1Char('0'))
-                                       .arg(BackgroundBlue, 2, 16, QLatin1Char('0'));
+                                   .arg(BackgroundRed, 2, 16, QLatin1Char('0'))
+                                   .arg(BackgroundGreen, 2, 16, QLatin1Char('0'))
+                                   .arg(BackgroundBlue, 2, 16, QLatin1Char('0'));
     QVERIFY(run(QStringLiteral("swaymsg"),
-                { QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), background,
-                  QStringLiteral("solid_color") }));
-    const auto outputs = run(QStringLiteral("swaymsg"), { QStringLiteral("-r"), QStringLiteral("-t"),
-                                                          QStringLiteral("get_outputs") });
+        { QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), background,
+            QStringLiteral("solid_color") }));
+    const auto outputs
+        = run(QStringLiteral("swaymsg"), { QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs") });
     QVERIFY(outputs);
-    const QJsonObject rect = QJsonDocument::fromJson(*outputs).array().at(0).toObject().value(QLatin1String("rect")).toObject();
+    const QJsonObject rect
+        = QJsonDocument::fromJson(*outputs).array().at(0).toObject().value(QLatin1String("rect")).toObject();
     const int width = rect.value(QLatin1String("width")).toInt();
     const int height = rect.value(QLatin1String("height")).toInt();
     QVERIFY2(width > 0 && height > 0, outputs->constData());
@@ -115,7 +116,7 @@ void TestPortalPickSway::pickThroughThePortal()
     // The background is on screen before the pick: grim reads it there.
     // swaybg paints it after sway has taken the command, so this waits.
     const QStringList grimPoint { QStringLiteral("-g"), QStringLiteral("%1,%2 1x1").arg(point.x()).arg(point.y()),
-                                  QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-") };
+        QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-") };
     auto screenNumber = [&]() -> int {
         const auto ppm = run(QStringLiteral("grim"), grimPoint);
         if (!ppm || ppm->size() < 3)
@@ -128,8 +129,8 @@ void TestPortalPickSway::pickThroughThePortal()
     // What the portal answers, seen on the bus by another program.
     QProcess monitor;
     monitor.start(QStringLiteral("dbus-monitor"),
-                  { QStringLiteral("--session"),
-                    QStringLiteral("type='signal',interface='org.freedesktop.portal.Request',member='Response'") });
+        { QStringLiteral("--session"),
+            QStringLiteral("type='signal',interface='org.freedesktop.portal.Request',member='Response'") });
     QVERIFY(monitor.waitForStarted());
     // dbus-monitor prints the bus's NameLost/NameAcquired notes once it watches.
     QVERIFY(monitor.waitForReadyRead(10000));
@@ -157,8 +158,8 @@ void TestPortalPickSway::pickThroughThePortal()
     // 30 s (slurp starts in a fraction of a second on an idle machine).
     const QDeadlineTimer deadline(30000);
     while (endedSpy.isEmpty() && !deadline.hasExpired()) {
-        QVERIFY(tell(pointer, QByteArrayLiteral("move ") + QByteArray::number(point.x()) + ' '
-                                      + QByteArray::number(point.y())));
+        QVERIFY(tell(
+            pointer, QByteArrayLiteral("move ") + QByteArray::number(point.x()) + ' ' + QByteArray::number(point.y())));
         QVERIFY(tell(pointer, QByteArrayLiteral("click")));
         QTest::qWait(100);
     }
@@ -175,8 +176,8 @@ void TestPortalPickSway::pickThroughThePortal()
 
     if (picked != BackgroundNumber)
         qInfo("the portal answered #%06X where the background is #%06X: its picker read slurp's overlay",
-              ((picked & 0xFF) << 16) | (picked & 0xFF00) | ((picked >> 16) & 0xFF),
-              ((BackgroundNumber & 0xFF) << 16) | (BackgroundNumber & 0xFF00) | ((BackgroundNumber >> 16) & 0xFF));
+            ((picked & 0xFF) << 16) | (picked & 0xFF00) | ((picked >> 16) & 0xFF),
+            ((BackgroundNumber & 0xFF) << 16) | (BackgroundNumber & 0xFF00) | ((BackgroundNumber >> 16) & 0xFF));
 
     pointer.closeWriteChannel();
     QVERIFY(pointer.waitForFinished(10000));

@@ -18,8 +18,8 @@
 #include "shownform.h"
 
 #include "app/tform1_testaccess.h"
-#include "platform/startup.h"
 #include "handlers/copysweep.h"
+#include "platform/startup.h"
 
 #include <QApplication>
 #include <QMessageBox>
