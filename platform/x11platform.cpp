@@ -103,7 +103,10 @@ public:
         window.installEventFilter(this);
     }
     ~X11FrameReport() override { stop(); }
-    Q_DISABLE_COPY_MOVE(X11FrameReport)
+    X11FrameReport(const X11FrameReport &) = delete;
+    X11FrameReport &operator=(const X11FrameReport &) = delete;
+    X11FrameReport(X11FrameReport &&) = delete;
+    X11FrameReport &operator=(X11FrameReport &&) = delete;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override
     {
