@@ -396,6 +396,9 @@ void TestWindowManagerX11::errorBoxIsModalAndGivesTheFocusBack()
     TForm1 form; // the real error display, not the recorder
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // Real input goes to the window once the manager has framed it where it
+    // stays (under fluxbox it is moved once more after mapping).
+    QVERIFY(placed(form.winId()));
     QTRY_VERIFY(form.isActiveWindow());
     auto *colour = form.findChild<QLineEdit *>(QStringLiteral("Edit3"));
     RealProgram::Window::key(QStringLiteral("Tab"));
