@@ -245,8 +245,6 @@ Desktop desktopOf(const QWidget &window)
         // and its size in its own logical pixels.
         desktop.screens.push_back({ each->geometry().topLeft(), each->geometry().size(), each->devicePixelRatio() });
     }
-    if (desktop.screens.empty())
-        desktop.screens.push_back({ where->geometry().topLeft(), where->geometry().size(), where->devicePixelRatio() });
     return desktop;
 }
 
