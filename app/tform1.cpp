@@ -19,6 +19,7 @@
 #include "widgets/magnifier.h"
 #include "widgets/pointercapture.h"
 #include "widgets/pointernudge.h"
+#include "widgets/recentcoloursmenu.h"
 
 #include <QFont>
 #include <QPointer>
@@ -112,8 +113,10 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Edit3, &QLineEdit::textChanged, this, handled(&TForm1::Edit3Change));
     connect(ui->Button1, &QPushButton::clicked, this, handled(&TForm1::Button1Click));
     new EmptyPasteGuard(ui->Memo1);
-    // Beyond the window's own behaviour: the caption's colour copied as text.
-    new ColourCopy(ui->Label1, ui->Edit3, this, this);
+    // Beyond the window's own behaviour: the caption's colour copied as text,
+    // and the colours taken since the start, to go back to one.
+    mRecentColours = new RecentColoursMenu(ui->Edit3, this);
+    new ColourCopy(ui->Label1, ui->Edit3, this, mRecentColours, this);
     // And said by name, in the caption's tooltip and to a screen reader.
     new CaptionName(ui->Label1, this);
     FormCreate();

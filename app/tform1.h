@@ -42,6 +42,7 @@ namespace Ui {
 class TForm1;
 }
 class PicturePointer;
+class RecentColoursMenu;
 
 class TForm1 : public QWidget
 {
@@ -87,6 +88,9 @@ private:
     friend class TForm1TestAccess;
     Handlers::SweepPace mSweepPace;
     PicturePointer *mPointer = nullptr;
+    // The colours the user took (copied, or picked from the screen: a pick
+    // is handed to its take()), shown in the colour menus.
+    RecentColoursMenu *mRecentColours = nullptr;
     bool mPlaced = false;
     // Where the client area was asked to stand at the first showing, in the
     // display's pixels.

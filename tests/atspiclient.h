@@ -46,6 +46,8 @@ public:
         return mBus.isConnected();
     }
 
+    const QDBusConnection &bus() const { return mBus; }
+
     // The program with process id `pid`, once it is on the bus.
     std::optional<Object> application(qint64 pid, int timeoutMs = 20000) const
     {

@@ -6,18 +6,25 @@
 // each action of the colour field's and the caption's context menus, and
 // Ctrl+Shift+C with the focus in a field and in the copy log, and what the
 // clipboard then holds, read back by another program (xclip on X11, wl-paste
-// on Wayland). And the caption's colour said by name: the menus' entry that
-// copies the name, the caption's tooltip and its accessible description, the
-// last two read as a screen reader reads them (AT-SPI), with the colour's
-// contrast on white and on black.
+// on Wayland). A menu's entry is found by its text, as a screen reader hears
+// the keys move through the menu (tests/atspifocus.h), and the text copied
+// must be the one the entry shows. And the caption's colour said by name: the
+// menus' entry that copies the name, the caption's tooltip and its accessible
+// description, the last two read as a screen reader reads them (AT-SPI), with
+// the colour's contrast on white and on black. And the colours taken: copied
+// colours listed in the menus' "Recent Colours", newest first, and one chosen
+// there with the keys going back into the colour field and the caption.
 //
 // Three colours: a swatch of the picture, probed with the pointer; a system
 // colour, typed as a negative number; and the last colour after a text that
 // is not a number (the caption keeps its colour, and so does the copy). The
 // swatch's and the typed number's texts are literals. The system colour is
 // whatever the palette gives, so its expected texts are made from the
-// caption's colour as the screen shows it, by the formulas written out here,
-// and its name by comparing it with every named colour (namedcolours.h).
+// caption's colour as the screen shows it, by the formulas written out here
+// (oklch() and lab() by CSS Color 4's, each figure then allowed one in its
+// last digit, as the program may move one to keep the text reading back as
+// the colour), and its name by comparing it with every named colour
+// (namedcolours.h).
 //
 // Every row copies a text other than the one the row before it left on the
 // clipboard, and checks that first, so a copy that does nothing cannot pass.
@@ -29,27 +36,34 @@
 // names.
 
 #include "atspiclient.h"
+#include "atspifocus.h"
 #include "namedcolours.h"
 #include "realprogram.h"
 
 #include <QHash>
+#include <QSet>
+#include <QRegularExpression>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <numbers>
 
 using RealProgram::Window;
 
 namespace {
 
 enum class Colour { Swatch, SystemColour, NotANumber };
-// Where the copy is asked for. A menu's four actions are its last entries:
-// the name, "#RRGGBB", "rgb(...)", "hsl(...)", so Up from no entry, pressed
-// this many times, reaches each.
+// Where the copy is asked for.
 enum class Route { ColourFieldMenu, CaptionMenu, ShortcutInColourField, ShortcutInLog };
-enum Form { Name = 4, Hex = 3, Rgb = 2, Hsl = 1 };
+// What is copied; a menu's entry for it is found by its text.
+enum Form { Name, Hex, Rgb, Hsl, Oklch, Lab };
 
-// A swatch of the picture's colour table: 230, 115, 25 in the bitmap's bytes.
+// A swatch of the picture's colour table: 230, 115, 25 in the bitmap's bytes,
+// the colour number 230 + 256 * 115 + 65536 * 25.
 constexpr QPoint SwatchPixel(35, 51);
 constexpr QRgb SwatchRgb = 0xE67319;
+constexpr int SwatchNumber = 1668070;
 // The colour number 33023 is red 255, green 128, blue 0.
 constexpr QRgb TypedRgb = 0xFF8000;
 // Points of the client area: inside the colour field (over its text, which a
@@ -113,14 +127,124 @@ QString hslText(QRgb c)
         int(std::lround(lightness * 100)));
 }
 
+using Vector = std::array<double, 3>;
+using Matrix = std::array<Vector, 3>;
+
+Vector times(const Matrix &m, const Vector &v)
+{
+    Vector out {};
+    for (int i = 0; i < 3; ++i)
+        out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+    return out;
+}
+
+// CSS Color 4: linear sRGB to XYZ (D65), XYZ to the cone responses, their
+// cube roots to Oklab; and the Bradford adaptation from D65 to D50 for lab().
+constexpr Matrix LinearSrgbToXyz { { { 506752.0 / 1228815, 87881.0 / 245763, 12673.0 / 70218 },
+    { 87098.0 / 409605, 175762.0 / 245763, 12673.0 / 175545 },
+    { 7918.0 / 409605, 87881.0 / 737289, 1001167.0 / 1053270 } } };
+constexpr Matrix XyzToLms { { { 0.8190224379967030, 0.3619062600528904, -0.1288737815209879 },
+    { 0.0329836539323885, 0.9292868615863434, 0.0361446663506424 },
+    { 0.0481771893596242, 0.2642395317527308, 0.6335478284694309 } } };
+constexpr Matrix LmsToOklab { { { 0.2104542683093140, 0.7936177747023054, -0.0040720430116193 },
+    { 1.9779985324311684, -2.4285922420485799, 0.4505937096174110 },
+    { 0.0259040424655478, 0.7827717124575296, -0.8086757549230774 } } };
+constexpr Matrix D65ToD50 { { { 1.0479297925449969, 0.022946870601609652, -0.05019226628920524 },
+    { 0.02962780877005599, 0.9904344267538799, -0.017073799063418826 },
+    { -0.009243040646204504, 0.015055191490298152, 0.7518742814281371 } } };
+
+Vector xyzOf(QRgb c)
+{
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return times(LinearSrgbToXyz, { linear(qRed(c)), linear(qGreen(c)), linear(qBlue(c)) });
+}
+
+// A figure to two decimals, never "-0.00".
+QString twoDecimals(double value)
+{
+    const QString text = QString::number(value, 'f', 2);
+    return text == QStringLiteral("-0.00") ? QStringLiteral("0.00") : text;
+}
+
+// "oklch(L% C H)": L in per cent to two decimals, C to four, H to two (0
+// where C shows as 0).
+QString oklchText(QRgb c)
+{
+    const Vector lms = times(XyzToLms, xyzOf(c));
+    const Vector lab = times(LmsToOklab, { std::cbrt(lms[0]), std::cbrt(lms[1]), std::cbrt(lms[2]) });
+    const QString chroma = QString::number(std::hypot(lab[1], lab[2]), 'f', 4);
+    double hue = std::atan2(lab[2], lab[1]) * 180 / std::numbers::pi;
+    hue = hue < 0 ? hue + 360 : hue;
+    QString degrees = chroma == QStringLiteral("0.0000") ? QStringLiteral("0.00") : QString::number(hue, 'f', 2);
+    if (degrees == QStringLiteral("360.00"))
+        degrees = QStringLiteral("0.00");
+    return QStringLiteral("oklch(%1% %2 %3)").arg(QString::number(lab[0] * 100, 'f', 2), chroma, degrees);
+}
+
+// "lab(L a b)" against CSS's D50 white (x 0.3457, y 0.3585), as the CIE
+// defines CIELAB.
+QString labText(QRgb c)
+{
+    const Vector d50 = times(D65ToD50, xyzOf(c));
+    const Vector white { 0.3457 / 0.3585, 1.0, (1 - 0.3457 - 0.3585) / 0.3585 };
+    constexpr double epsilon = 216.0 / 24389, kappa = 24389.0 / 27;
+    Vector f {};
+    for (int i = 0; i < 3; ++i) {
+        const double t = d50[i] / white[i];
+        f[i] = t > epsilon ? std::cbrt(t) : (kappa * t + 16) / 116;
+    }
+    return QStringLiteral("lab(%1 %2 %3)")
+        .arg(twoDecimals(116 * f[1] - 16), twoDecimals(500 * (f[0] - f[1])), twoDecimals(200 * (f[1] - f[2])));
+}
+
 QString expectedText(QRgb c, int form)
 {
     switch (form) {
     case Name: return NamedColours::expectedNameAlone(c);
     case Hex: return hexText(c);
     case Rgb: return rgbText(c);
-    default: return hslText(c);
+    case Hsl: return hslText(c);
+    case Oklch: return oklchText(c);
+    default: return labText(c);
     }
+}
+
+// Whether `copied` is `expected`, an oklch() or lab() text, give or take
+// one in the last digit of each figure.
+bool withinALastDigit(const QString &copied, const QString &expected)
+{
+    static const QRegularExpression figures(QStringLiteral(R"(^(oklch|lab)\((-?\d+\.\d+)%? (-?\d+\.\d+) (-?\d+\.\d+)\)$)"));
+    const QRegularExpressionMatch a = figures.match(copied), b = figures.match(expected);
+    if (!a.hasMatch() || !b.hasMatch() || a.captured(1) != b.captured(1))
+        return false;
+    for (int i = 2; i <= 4; ++i) {
+        const QString x = a.captured(i), y = b.captured(i);
+        const qsizetype decimals = y.size() - y.indexOf(u'.') - 1;
+        if (x.size() - x.indexOf(u'.') - 1 != decimals
+            || std::abs(x.toDouble() - y.toDouble()) > std::pow(10.0, -double(decimals)) * 1.001)
+            return false;
+    }
+    return true;
+}
+
+// Whether `entry`, the text of a menu's entry, is the one for `form`, which
+// copies `expected`: "Copy " and the text, except that the name's entry
+// may add " (nearest name)", and that the oklch() and lab() texts of a
+// colour worked out from the screen are allowed a last digit either way.
+bool isEntryFor(const QString &entry, int form, const QString &expected, bool approximate)
+{
+    const QString start = QStringLiteral("Copy ");
+    if (!entry.startsWith(start))
+        return false;
+    const QString shown = entry.mid(start.size());
+    if (form == Name)
+        return shown == expected || shown == expected + QStringLiteral(" (nearest name)");
+    if (approximate && (form == Oklch || form == Lab))
+        return withinALastDigit(shown, expected);
+    return shown == expected;
 }
 
 int changedPixels(const QImage &a, const QImage &b, QRect skip = {})
@@ -145,24 +269,36 @@ private Q_SLOTS:
     void cleanup();
     void copies_data();
     void copies();
+    void recentColours();
     void captionSaysItsName_data();
     void captionSaysItsName();
 
 private:
+    using Wanted = std::function<bool(const QString &)>;
+
     static QString clipboard();
     std::optional<QRgb> captionColour() const;
     bool waitForCaption(QRgb colour) const;
     void setColour(Colour colour);
     QRect onScreen(QRect client) const;
-    void openMenuAndChoose(QPoint at, int form);
+    QRect aroundMenu(QPoint at) const;
+    void openMenu(QPoint at, QImage *before);
+    void waitForMenuGone(QPoint at, const QImage &before);
+    QString keyToNextEntry(const QString &key);
+    QString keyToEntry(const QString &key, const Wanted &wanted, QStringList *passed = nullptr);
+    QString openMenuAndChoose(QPoint at, const Wanted &wanted);
+    QStringList openRecentColours(QPoint at, QImage *before);
+    void copyWithShortcut(QPoint focusAt, const QString &expected);
     bool waitUntilActive() const;
     void clickToFocus(QPoint at) const;
     QString toolTip() const;
 
     Window mWindow;
     AtspiClient mAtspi;
+    AtspiFocus mFocus;
     AtspiClient::Object mProgram;
     AtspiClient::Object mCaptionObject;
+    AtspiClient::Object mColourNumberObject;
     std::optional<Colour> mColour;
     // Under Wayland, the title bar that Qt draws in the window while the
     // window is active (its title and buttons turn grey when it is not).
@@ -194,6 +330,11 @@ void TestColourCopy::initTestCase()
     }
     QVERIFY2(captions.size() == 1, "no one label named \"Flag Color\"");
     mCaptionObject = captions.constFirst();
+    const QList<AtspiClient::Object> fields = mAtspi.find(mProgram, AtspiClient::Text, QStringLiteral("Colour number"));
+    QVERIFY2(fields.size() == 1, "no one field named \"Colour number\"");
+    mColourNumberObject = fields.constFirst();
+    // The entries of a menu are heard as the keys move the focus to them.
+    QVERIFY2(mFocus.listen(mAtspi.bus()), "the accessibility registry takes no listener for focus events");
 
     // wl-paste, which has to hold the keyboard to read the clipboard under
     // weston, shows a surface of its own for a moment: the window is
@@ -378,27 +519,125 @@ void TestColourCopy::setColour(Colour colour)
     mColour = colour;
 }
 
-void TestColourCopy::openMenuAndChoose(QPoint at, int form)
+// The part of the client area where the menu opened at `at` shows: it opens
+// at the pointer, or flipped to fit on the screen. The client area only: the
+// title bar above it changes with the window's activation.
+QRect TestColourCopy::aroundMenu(QPoint at) const
 {
-    // The menu opens at the pointer, or flipped to fit on the screen: it is
-    // seen as a large change around the point.
-    // The client area only: the title bar above it changes with the window's
-    // activation.
-    const QRect around = onScreen(QRect(at - QPoint(300, 250), QSize(600, 500)) & QRect(QPoint(0, 0), WindowSize));
+    return onScreen(QRect(at - QPoint(300, 250), QSize(600, 500)) & QRect(QPoint(0, 0), WindowSize));
+}
+
+// A right click at `at`; returns once the menu shows, seen as a large change
+// around the point from `before`, the screen there before the click.
+void TestColourCopy::openMenu(QPoint at, QImage *before)
+{
     Window::park();
     QVERIFY(waitUntilActive());
-    const QImage before = mWindow.grab(around);
+    *before = mWindow.grab(aroundMenu(at));
     mWindow.moveTo(at);
     Window::click(3);
     // Out of the menu's way, so that no entry is under the pointer.
     Window::park();
-    QVERIFY2(RealProgram::waitFor([&] { return changedPixels(before, mWindow.grab(around)) > 3000; }, 200),
+    QVERIFY2(RealProgram::waitFor([&] { return changedPixels(*before, mWindow.grab(aroundMenu(at))) > 3000; }, 200),
         qPrintable(Window::keepScreenshot(QStringLiteral("no-menu"))));
-    for (int i = 0; i < form; ++i)
-        Window::key(QStringLiteral("Up"));
-    Window::key(QStringLiteral("Return"));
-    QVERIFY2(RealProgram::waitFor([&] { return changedPixels(before, mWindow.grab(around)) < 1000; }, 200),
+}
+
+void TestColourCopy::waitForMenuGone(QPoint at, const QImage &before)
+{
+    QVERIFY2(RealProgram::waitFor([&] { return changedPixels(before, mWindow.grab(aroundMenu(at))) < 1000; }, 200),
         qPrintable(Window::keepScreenshot(QStringLiteral("menu-open"))));
+}
+
+// Presses `key` in an open menu and returns the text of the entry it moves
+// the focus to, as a screen reader hears it; empty when none is heard.
+QString TestColourCopy::keyToNextEntry(const QString &key)
+{
+    const int before = mFocus.gains();
+    Window::key(key);
+    if (!RealProgram::waitFor([&] { return mFocus.gains() > before; }, 100))
+        return {};
+    return mAtspi.name(*mFocus.focused());
+}
+
+// Presses `key` until the entry `wanted` takes has the focus, at most twice
+// round a menu (Qt's menus wrap); its text, or empty. `passed` collects the
+// texts of the entries on the way, that one included.
+QString TestColourCopy::keyToEntry(const QString &key, const Wanted &wanted, QStringList *passed)
+{
+    for (int step = 0; step < 40; ++step) {
+        const QString entry = keyToNextEntry(key);
+        if (entry.isEmpty())
+            break;
+        if (passed)
+            passed->append(entry);
+        if (wanted(entry))
+            return entry;
+    }
+    qWarning("no such entry; screenshot kept in %s", qPrintable(Window::keepScreenshot(QStringLiteral("no-entry"))));
+    return {};
+}
+
+// Opens the menu at `at`, moves up through it to the entry `wanted` takes and
+// presses Enter; returns the entry's text, empty when there was none.
+QString TestColourCopy::openMenuAndChoose(QPoint at, const Wanted &wanted)
+{
+    QImage before;
+    openMenu(at, &before);
+    if (QTest::currentTestFailed())
+        return {};
+    const QString entry = keyToEntry(QStringLiteral("Up"), wanted);
+    if (entry.isEmpty()) {
+        Window::key(QStringLiteral("Escape"));
+        return {};
+    }
+    Window::key(QStringLiteral("Return"));
+    waitForMenuGone(at, before);
+    return entry;
+}
+
+// Opens the menu at `at` and its "Recent Colours" with the keys; returns its
+// entries' texts from the first to the last (Down until the first comes
+// round again) and leaves the focus on the first. The menus stay open.
+QStringList TestColourCopy::openRecentColours(QPoint at, QImage *before)
+{
+    openMenu(at, before);
+    if (QTest::currentTestFailed())
+        return {};
+    const QString recent = QStringLiteral("Recent Colours");
+    if (keyToEntry(QStringLiteral("Up"), [&](const QString &entry) { return entry == recent; }).isEmpty())
+        return {};
+    // Right opens the submenu with its first entry active.
+    const QString first = keyToNextEntry(QStringLiteral("Right"));
+    if (first.isEmpty())
+        return {};
+    QStringList entries { first };
+    QStringList passed;
+    if (keyToEntry(QStringLiteral("Down"), [&](const QString &entry) { return entry == first; }, &passed).isEmpty())
+        return {};
+    entries += passed.mid(0, passed.size() - 1);
+    return entries;
+}
+
+// Clicks to give the control at `focusAt` the focus, presses Ctrl+Shift+C
+// and waits for the clipboard to hold `expected`. Under weston a key sent as
+// the window gets the keyboard back from the clipboard's reader can be lost
+// (seen now and then), so the click and the key are sent once more when
+// nothing came of them; a shortcut that does not work fails both times.
+void TestColourCopy::copyWithShortcut(QPoint focusAt, const QString &expected)
+{
+    QString copied;
+    const auto arrived = [&](int attempts) {
+        return RealProgram::waitFor([&] { return (copied = clipboard()) == expected; }, attempts);
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        clickToFocus(focusAt);
+        if (QTest::currentTestFailed())
+            return;
+        Window::key(QStringLiteral("ctrl+shift+c"));
+        if (arrived(attempt == 0 ? 40 : 100))
+            return;
+    }
+    QFAIL(qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(copied)));
 }
 
 void TestColourCopy::copies_data()
@@ -423,33 +662,42 @@ void TestColourCopy::copies_data()
         { Route::ColourFieldMenu, Name, "colour field menu, name" },
         { Route::ShortcutInColourField, Hex, "Ctrl+Shift+C in the colour field" },
         { Route::ColourFieldMenu, Hsl, "colour field menu, hsl" },
+        { Route::ColourFieldMenu, Oklch, "colour field menu, oklch" },
         { Route::ColourFieldMenu, Hex, "colour field menu, hex" },
+        { Route::ColourFieldMenu, Lab, "colour field menu, lab" },
         { Route::CaptionMenu, Rgb, "caption menu, rgb" },
         { Route::CaptionMenu, Name, "caption menu, name" },
+        { Route::CaptionMenu, Oklch, "caption menu, oklch" },
         { Route::CaptionMenu, Hsl, "caption menu, hsl" },
+        { Route::CaptionMenu, Lab, "caption menu, lab" },
         { Route::CaptionMenu, Hex, "caption menu, hex" },
     };
     struct Case
     {
         Colour colour;
         const char *name;
-        const char *hex, *rgb, *hsl, *colourName;
+        const char *hex, *rgb, *hsl, *oklch, *lab, *colourName;
     };
     // The swatch is 4.8 from chocolate, 8.1 from peru; 33023 3.9 from
     // darkorange, 10.1 from sandybrown (CIEDE2000). The name entry copies the
-    // name alone, which a stylesheet accepts, not "near chocolate".
+    // name alone, which a stylesheet accepts, not "near chocolate". The
+    // oklch() and lab() texts were worked out apart from the program, by CSS
+    // Color 4's formulas in double precision.
     const Case cases[] = {
-        { Colour::Swatch, "swatch", "#E67319", "rgb(230, 115, 25)", "hsl(26, 80%, 50%)", "chocolate" },
-        { Colour::SystemColour, "system colour -243", "", "", "", "" },
+        { Colour::Swatch, "swatch", "#E67319", "rgb(230, 115, 25)", "hsl(26, 80%, 50%)", "oklch(67.79% 0.1684 51.18)",
+            "lab(61.62 42.18 64.33)", "chocolate" },
+        { Colour::SystemColour, "system colour -243", "", "", "", "", "", "" },
         { Colour::NotANumber, "33023 then a letter", "#FF8000", "rgb(255, 128, 0)", "hsl(30, 100%, 50%)",
-            "darkorange" },
+            "oklch(73.19% 0.1858 52.98)", "lab(67.82 45.49 74.84)", "darkorange" },
     };
     const auto textOf = [](const Case &c, int form) {
         switch (form) {
         case Name: return c.colourName;
         case Hex: return c.hex;
         case Rgb: return c.rgb;
-        default: return c.hsl;
+        case Hsl: return c.hsl;
+        case Oklch: return c.oklch;
+        default: return c.lab;
         }
     };
     for (const Case &c : cases)
@@ -468,40 +716,104 @@ void TestColourCopy::copies()
     setColour(colour);
     if (QTest::currentTestFailed())
         return;
+    // The system colour's oklch() and lab() may differ from the test's own
+    // by one in a last digit.
+    const bool approximate = expected.isEmpty();
     if (expected.isEmpty())
         expected = expectedText(mCaption, form);
-    QVERIFY2(clipboard() != expected, "the clipboard holds the expected text before the copy");
+    const QString before = clipboard();
+    QVERIFY2(before != expected, "the clipboard holds the expected text before the copy");
 
-    QString copied;
-    const auto arrived = [&](int attempts) {
-        return RealProgram::waitFor([&] { return (copied = clipboard()) == expected; }, attempts);
-    };
     switch (route) {
-    case Route::ColourFieldMenu: openMenuAndChoose(ColourFieldPoint, form); break;
-    case Route::CaptionMenu: openMenuAndChoose(CaptionPoint, form); break;
+    case Route::ColourFieldMenu:
+    case Route::CaptionMenu: {
+        const QString entry = openMenuAndChoose(route == Route::ColourFieldMenu ? ColourFieldPoint : CaptionPoint,
+            [&](const QString &text) { return isEntryFor(text, form, expected, approximate); });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(!entry.isEmpty(), qPrintable(QStringLiteral("no entry copies \"%1\"").arg(expected)));
+        // The entry shows the very text it copies (the name's entry aside,
+        // which may say that the name is the nearest).
+        if (form != Name)
+            expected = entry.mid(QStringLiteral("Copy ").size());
+        QString copied;
+        QVERIFY2(RealProgram::waitFor([&] { return (copied = clipboard()) == expected; }, 100),
+            qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(copied)));
+        break;
+    }
     case Route::ShortcutInColourField:
     case Route::ShortcutInLog:
-        // A left click gives the control the focus; the key goes to it. Under
-        // weston a key sent as the window gets the keyboard back from the
-        // clipboard's reader can be lost (seen now and then), so the click and
-        // the key are sent once more when nothing came of them; a shortcut
-        // that does not work fails both times.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            clickToFocus(route == Route::ShortcutInLog ? LogPoint : ColourFieldPoint);
-            if (QTest::currentTestFailed())
-                return;
-            Window::key(QStringLiteral("ctrl+shift+c"));
-            if (attempt == 0 && arrived(40))
-                break;
-        }
+        // A left click gives the control the focus; the key goes to it.
+        copyWithShortcut(route == Route::ShortcutInLog ? LogPoint : ColourFieldPoint, expected);
         break;
     }
     if (QTest::currentTestFailed())
         return;
-
-    QVERIFY2(arrived(100), qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(copied)));
     // Nothing the copy does changes the caption.
     QCOMPARE(captionColour(), std::optional<QRgb>(mCaption));
+}
+
+// The colours copied are listed in the menus' "Recent Colours", newest
+// first, each once; choosing one with the keys writes its colour number into
+// the colour field, the caption takes its colour, and it moves to the top.
+void TestColourCopy::recentColours()
+{
+    // Two colours copied in turn, the swatch first, from the menu (a text
+    // that the clipboard does not hold yet), then orange with Ctrl+Shift+C.
+    // The list may hold the colours that the tests before this one copied.
+    setColour(Colour::Swatch);
+    if (QTest::currentTestFailed())
+        return;
+    const QString swatchText
+        = clipboard() == QStringLiteral("rgb(230, 115, 25)") ? QStringLiteral("#E67319") : QStringLiteral("rgb(230, 115, 25)");
+    const QString chosen = openMenuAndChoose(
+        ColourFieldPoint, [&](const QString &entry) { return entry == QStringLiteral("Copy ") + swatchText; });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!chosen.isEmpty());
+    QVERIFY(RealProgram::waitFor([&] { return clipboard() == swatchText; }, 100));
+    setColour(Colour::NotANumber);
+    if (QTest::currentTestFailed())
+        return;
+    copyWithShortcut(LogPoint, QStringLiteral("#FF8000"));
+    if (QTest::currentTestFailed())
+        return;
+    // The field now holds "33023x", no number: the caption stays orange.
+    mColour.reset();
+
+    const QString swatch = QStringLiteral("#E67319, near chocolate");
+    const QString orange = QStringLiteral("#FF8000, near darkorange");
+    QImage before;
+    QStringList entries = openRecentColours(ColourFieldPoint, &before);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(entries.size() >= 2, qPrintable(entries.join(QStringLiteral(" | "))));
+    QCOMPARE(entries.mid(0, 2), (QStringList { orange, swatch }));
+    QVERIFY(entries.size() <= 12);
+    QCOMPARE(QSet<QString>(entries.cbegin(), entries.cend()).size(), entries.size());
+
+    // The swatch chosen: Down from the first entry to it, and Enter.
+    QCOMPARE(keyToNextEntry(QStringLiteral("Down")), swatch);
+    Window::key(QStringLiteral("Return"));
+    waitForMenuGone(ColourFieldPoint, before);
+    QString number;
+    QVERIFY2(RealProgram::waitFor(
+                 [&] { return (number = mAtspi.text(mColourNumberObject)) == QString::number(SwatchNumber); }, 100),
+        qPrintable(QStringLiteral("the colour field reads \"%1\"").arg(number)));
+    QVERIFY(waitForCaption(SwatchRgb));
+    mCaption = SwatchRgb;
+
+    // Chosen is taken: the swatch leads the list now, in the caption's menu
+    // too.
+    entries = openRecentColours(CaptionPoint, &before);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(entries.size() >= 2, qPrintable(entries.join(QStringLiteral(" | "))));
+    QCOMPARE(entries.mid(0, 2), (QStringList { swatch, orange }));
+    Window::key(QStringLiteral("Escape"));
+    Window::key(QStringLiteral("Escape"));
+    waitForMenuGone(CaptionPoint, before);
+    QVERIFY(waitForCaption(SwatchRgb));
 }
 
 // What the program's tooltip says, read as a screen reader reads it: the

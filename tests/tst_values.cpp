@@ -1,14 +1,16 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
 
-// Plain values: the colour word's channels, the decimal text of integers and
-// the conversion of a field's text to an integer.
+// Plain values: the colour word's channels, the decimal text of integers,
+// the conversion of a field's text to an integer, and the order of the colours
+// taken since the program started.
 
 #include "fuzz/parsercases.h"
 
 #include "values/colourword.h"
 #include "values/integertext.h"
 #include "values/parseinteger.h"
+#include "values/recentcolours.h"
 
 #include <QTest>
 
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void channels();
     void parseInteger_data();
     void parseInteger();
+    void recentColours_data();
+    void recentColours();
 };
 
 void TestValues::integerText_data()
@@ -127,6 +131,61 @@ void TestValues::parseInteger()
         const QString followedBy = QStringLiteral("followed by \"%1\": ").arg(after);
         QCOMPARE(followedBy + outcome(view), followedBy + expected);
     }
+}
+
+void TestValues::recentColours_data()
+{
+    // The colour numbers taken, one after the other, and the list then,
+    // newest first; how many of the takes were colours.
+    QTest::addColumn<QList<qint32>>("taken");
+    QTest::addColumn<QList<qint32>>("expected");
+    QTest::addColumn<int>("accepted");
+
+    QList<qint32> oneToTwelve;
+    for (qint32 c = 1; c <= 12; ++c)
+        oneToTwelve.append(c);
+
+    QTest::newRow("nothing taken") << QList<qint32> {} << QList<qint32> {} << 0;
+    // 36095 is darkorange, #FF8C00: red 255, green 140.
+    QTest::newRow("one colour") << QList<qint32> { 36095 } << QList<qint32> { 36095 } << 1;
+    QTest::newRow("newest first") << QList<qint32> { 255, 65280, 16711680 } << QList<qint32> { 16711680, 65280, 255 }
+                                  << 3;
+    QTest::newRow("taken again moves to the front")
+        << QList<qint32> { 255, 65280, 16711680, 255 } << QList<qint32> { 255, 16711680, 65280 } << 4;
+    QTest::newRow("taken again in the middle") << QList<qint32> { 1, 2, 3, 4, 2 } << QList<qint32> { 2, 4, 3, 1 } << 5;
+    QTest::newRow("taken twice in a row, listed once") << QList<qint32> { 7, 9, 9 } << QList<qint32> { 9, 7 } << 3;
+    QTest::newRow("black and white are colours") << QList<qint32> { 0, 16777215 } << QList<qint32> { 16777215, 0 }
+                                                 << 2;
+    QTest::newRow("twelve kept") << oneToTwelve
+                                 << QList<qint32> { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 } << 12;
+    QTest::newRow("a thirteenth drops the oldest")
+        << oneToTwelve + QList<qint32> { 13 } << QList<qint32> { 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 } << 13;
+    QTest::newRow("full, the oldest taken again drops nothing")
+        << oneToTwelve + QList<qint32> { 1 } << QList<qint32> { 1, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 } << 13;
+    QTest::newRow("full, one taken again, then a new one drops the oldest left")
+        << oneToTwelve + QList<qint32> { 1, 13 } << QList<qint32> { 13, 1, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3 } << 14;
+    // Not colours of their own: a system colour's number, the no-pixel
+    // value, and a top byte set (0x01000000).
+    QTest::newRow("system colour -243 not taken") << QList<qint32> { 255, -243 } << QList<qint32> { 255 } << 1;
+    QTest::newRow("no pixel -1 not taken") << QList<qint32> { -1 } << QList<qint32> {} << 0;
+    QTest::newRow("top byte set not taken") << QList<qint32> { 16777216, 16777215 } << QList<qint32> { 16777215 }
+                                            << 1;
+}
+
+void TestValues::recentColours()
+{
+    QFETCH(QList<qint32>, taken);
+    QFETCH(QList<qint32>, expected);
+    QFETCH(int, accepted);
+
+    RecentColours recent;
+    int took = 0;
+    for (const qint32 colour : taken)
+        took += recent.take(colour) ? 1 : 0;
+    const QList<qint32> listed(recent.newestFirst().cbegin(), recent.newestFirst().cend());
+    QCOMPARE(listed, expected);
+    QCOMPARE(recent.empty(), expected.isEmpty());
+    QCOMPARE(took, accepted);
 }
 
 QTEST_GUILESS_MAIN(TestValues)

@@ -4,7 +4,9 @@
 #include "widgets/colourcopy.h"
 
 #include "pixels/colourname.h"
+#include "values/colourword.h"
 #include "widgets/flaglabel.h"
+#include "widgets/recentcoloursmenu.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,9 +16,11 @@
 #include <QMenu>
 #include <QShortcut>
 
-ColourCopy::ColourCopy(FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, QObject *parent)
+ColourCopy::ColourCopy(
+    FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, RecentColoursMenu *recent, QObject *parent)
     : QObject(parent)
     , mCaption(caption)
+    , mRecent(recent)
 {
     colourNumber->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(colourNumber, &QWidget::customContextMenuRequested, this, [this, colourNumber](const QPoint &at) {
@@ -40,8 +44,10 @@ QString ColourCopy::text(ColourTextForm form) const
 
 void ColourCopy::copy(ColourTextForm form) const
 {
-    if (mCaption)
-        QGuiApplication::clipboard()->setText(text(form), QClipboard::Clipboard);
+    if (!mCaption)
+        return;
+    QGuiApplication::clipboard()->setText(text(form), QClipboard::Clipboard);
+    takeColour();
 }
 
 QString ColourCopy::colourName() const
@@ -51,8 +57,18 @@ QString ColourCopy::colourName() const
 
 void ColourCopy::copyColourName() const
 {
-    if (mCaption)
-        QGuiApplication::clipboard()->setText(colourName(), QClipboard::Clipboard);
+    if (!mCaption)
+        return;
+    QGuiApplication::clipboard()->setText(colourName(), QClipboard::Clipboard);
+    takeColour();
+}
+
+void ColourCopy::takeColour() const
+{
+    if (!mCaption || !mRecent)
+        return;
+    const QRgb drawn = mCaption->drawnColour().rgb();
+    mRecent->take(MakeColourWord(qRed(drawn), qGreen(drawn), qBlue(drawn)));
 }
 
 void ColourCopy::openMenu(QWidget *control, QMenu *menu, const QPoint &at)
@@ -62,14 +78,18 @@ void ColourCopy::openMenu(QWidget *control, QMenu *menu, const QPoint &at)
         menu->addSeparator();
     // Named for what they copy, read when the menu opens: the caption cannot
     // change while the menu holds the pointer and the keyboard. The name
-    // comes first, so that the three forms stay the menu's last entries.
+    // comes first, then the forms.
     const NearestColour nearest = mCaption ? NearestColourName(mCaption->drawnColour().rgb()) : NearestColour();
     QAction *named = menu->addAction(
         nearest.exact ? tr("Copy %1").arg(nearest.name) : tr("Copy %1 (nearest name)").arg(nearest.name));
     connect(named, &QAction::triggered, this, [this] { copyColourName(); });
-    for (const ColourTextForm form : { ColourTextForm::Hex, ColourTextForm::Rgb, ColourTextForm::Hsl }) {
+    for (const ColourTextForm form : { ColourTextForm::Hex, ColourTextForm::Rgb, ColourTextForm::Hsl,
+             ColourTextForm::Oklch, ColourTextForm::Lab }) {
         QAction *action = menu->addAction(tr("Copy %1").arg(text(form)));
         connect(action, &QAction::triggered, this, [this, form] { copy(form); });
     }
+    menu->addSeparator();
+    if (mRecent)
+        menu->addMenu(mRecent->makeSubmenu(menu));
     menu->popup(control->mapToGlobal(at));
 }

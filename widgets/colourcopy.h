@@ -9,6 +9,7 @@
 #include <QPointer>
 
 class FlagLabel;
+class RecentColoursMenu;
 class QLineEdit;
 class QMenu;
 class QPoint;
@@ -17,17 +18,20 @@ class QWidget;
 // Copying the caption's colour as text, for a stylesheet or an image editor.
 //
 // The context menus of the colour number's field and of the caption end with
-// four actions that put the caption's colour on the clipboard as plain text:
+// six actions that put the caption's colour on the clipboard as plain text:
 // the name of the nearest named colour alone ("darkorange", as a stylesheet
-// takes it, pixels/colourname.h), then "#RRGGBB", "rgb(R, G, B)" or
-// "hsl(H, S%, L%)"; Ctrl+Shift+C anywhere in the window copies "#RRGGBB". The
+// takes it, pixels/colourname.h), then "#RRGGBB", "rgb(R, G, B)",
+// "hsl(H, S%, L%)", "oklch(L% C H)" and "lab(L a b)" (pixels/colourtext.h);
+// then a separator and the "Recent Colours" submenu (RecentColoursMenu).
+// Ctrl+Shift+C anywhere in the window copies "#RRGGBB". The
 // colour is the one the caption is drawn in now (FlagLabel::drawnColour(): a
 // system colour as the palette resolves it), so while the field holds a text
 // that is not a number, which leaves the caption as it was, that last colour
 // is copied. Each action's text, which a screen reader reads as its name, is
 // "Copy " and the very text it copies, with one exception: where the colour
 // is not exactly a named one, the name's entry says so, "Copy darkorange
-// (nearest name)", and still copies "darkorange".
+// (nearest name)", and still copies "darkorange". Every copy takes the colour
+// into the recent list, by its number (a system colour as drawn).
 //
 // The menus are asked for through Qt's custom menu request, so they open
 // whenever Qt would hand the control a menu request: on the right button's
@@ -38,8 +42,10 @@ class ColourCopy : public QObject
     Q_OBJECT
 public:
     // Gives `colourNumber` and `caption` their menus and `window` the
-    // shortcut; all three outlive this object's parent or are it.
-    ColourCopy(FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, QObject *parent = nullptr);
+    // shortcut; all three, and `recent`, outlive this object's parent or
+    // are it. Copies are taken into `recent`, whose submenu the menus show.
+    ColourCopy(FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, RecentColoursMenu *recent,
+        QObject *parent = nullptr);
 
     // The caption's colour now, in `form`.
     QString text(ColourTextForm form) const;
@@ -50,6 +56,9 @@ public:
 
 private:
     void openMenu(QWidget *control, QMenu *menu, const QPoint &at);
+    // The caption's colour, as the colour taken by a copy.
+    void takeColour() const;
 
     QPointer<FlagLabel> mCaption;
+    QPointer<RecentColoursMenu> mRecent;
 };
