@@ -41,8 +41,8 @@
 #include "realprogram.h"
 
 #include <QHash>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <array>
 #include <cmath>
@@ -216,7 +216,8 @@ QString expectedText(QRgb c, int form)
 // one in the last digit of each figure.
 bool withinALastDigit(const QString &copied, const QString &expected)
 {
-    static const QRegularExpression figures(QStringLiteral(R"(^(oklch|lab)\((-?\d+\.\d+)%? (-?\d+\.\d+) (-?\d+\.\d+)\)$)"));
+    static const QRegularExpression figures(
+        QStringLiteral(R"(^(oklch|lab)\((-?\d+\.\d+)%? (-?\d+\.\d+) (-?\d+\.\d+)\)$)"));
     const QRegularExpressionMatch a = figures.match(copied), b = figures.match(expected);
     if (!a.hasMatch() || !b.hasMatch() || a.captured(1) != b.captured(1))
         return false;
@@ -283,7 +284,7 @@ private:
     QRect onScreen(QRect client) const;
     QRect aroundMenu(QPoint at) const;
     void openMenu(QPoint at, QImage *before);
-    void waitForMenuGone(QPoint at, const QImage &before);
+    void waitForMenuGone(QPoint at, const QImage &before, QRect changed = {});
     QString keyToNextEntry(const QString &key);
     QString keyToEntry(const QString &key, const Wanted &wanted, QStringList *passed = nullptr);
     QString openMenuAndChoose(QPoint at, const Wanted &wanted);
@@ -542,9 +543,13 @@ void TestColourCopy::openMenu(QPoint at, QImage *before)
         qPrintable(Window::keepScreenshot(QStringLiteral("no-menu"))));
 }
 
-void TestColourCopy::waitForMenuGone(QPoint at, const QImage &before)
+// Waits until the screen around `at` is back to `before` but for `changed`,
+// a part of the client area that the chosen entry changes.
+void TestColourCopy::waitForMenuGone(QPoint at, const QImage &before, QRect changed)
 {
-    QVERIFY2(RealProgram::waitFor([&] { return changedPixels(before, mWindow.grab(aroundMenu(at))) < 1000; }, 200),
+    const QRect around = aroundMenu(at);
+    const QRect skip = changed.translated(-around.topLeft());
+    QVERIFY2(RealProgram::waitFor([&] { return changedPixels(before, mWindow.grab(around), skip) < 1000; }, 200),
         qPrintable(Window::keepScreenshot(QStringLiteral("menu-open"))));
 }
 
@@ -612,7 +617,9 @@ QStringList TestColourCopy::openRecentColours(QPoint at, QImage *before)
         return {};
     QStringList entries { first };
     QStringList passed;
-    if (keyToEntry(QStringLiteral("Down"), [&](const QString &entry) { return entry == first; }, &passed).isEmpty())
+    if (keyToEntry(
+            QStringLiteral("Down"), [&](const QString &entry) { return entry == first; }, &passed)
+            .isEmpty())
         return {};
     entries += passed.mid(0, passed.size() - 1);
     return entries;
@@ -764,8 +771,8 @@ void TestColourCopy::recentColours()
     setColour(Colour::Swatch);
     if (QTest::currentTestFailed())
         return;
-    const QString swatchText
-        = clipboard() == QStringLiteral("rgb(230, 115, 25)") ? QStringLiteral("#E67319") : QStringLiteral("rgb(230, 115, 25)");
+    const QString swatchText = clipboard() == QStringLiteral("rgb(230, 115, 25)") ? QStringLiteral("#E67319")
+                                                                                  : QStringLiteral("rgb(230, 115, 25)");
     const QString chosen = openMenuAndChoose(
         ColourFieldPoint, [&](const QString &entry) { return entry == QStringLiteral("Copy ") + swatchText; });
     if (QTest::currentTestFailed())
@@ -795,11 +802,13 @@ void TestColourCopy::recentColours()
     // The swatch chosen: Down from the first entry to it, and Enter.
     QCOMPARE(keyToNextEntry(QStringLiteral("Down")), swatch);
     Window::key(QStringLiteral("Return"));
-    waitForMenuGone(ColourFieldPoint, before);
     QString number;
     QVERIFY2(RealProgram::waitFor(
                  [&] { return (number = mAtspi.text(mColourNumberObject)) == QString::number(SwatchNumber); }, 100),
         qPrintable(QStringLiteral("the colour field reads \"%1\"").arg(number)));
+    // The menus close; the caption and the field, which lie side by side,
+    // change.
+    waitForMenuGone(ColourFieldPoint, before, FlagLabelPlace | ColourFieldPlace);
     QVERIFY(waitForCaption(SwatchRgb));
     mCaption = SwatchRgb;
 

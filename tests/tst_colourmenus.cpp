@@ -297,23 +297,21 @@ void TestColourMenus::recentColours_data()
     const QString selection = QStringLiteral("#123456, near midnightblue");
     QTest::newRow("system colour -243, taken as drawn")
         << QStringList { QStringLiteral("-243") } << QStringLiteral("shortcut") << QColor(0x12, 0x34, 0x56)
-        << QStringList { selection } << 0 << QStringLiteral("5649426") << QRgb(0x123456)
-        << QStringList { selection };
+        << QStringList { selection } << 0 << QStringLiteral("5649426") << QRgb(0x123456) << QStringList { selection };
     // Thirteen colours: the numbers 1 to 13, red 1 to 13. The oldest goes.
     QStringList thirteen;
     QStringList newestTwelve;
     for (int n = 1; n <= 13; ++n) {
         thirteen << QString::number(n);
         if (n >= 2)
-            newestTwelve.prepend(
-                QStringLiteral("#%1, ").arg(n * 0x10000, 6, 16, QLatin1Char('0')).toUpper()
+            newestTwelve.prepend(QStringLiteral("#%1, ").arg(n * 0x10000, 6, 16, QLatin1Char('0')).toUpper()
                 + NamedColours::expectedName(QRgb(n * 0x10000)));
     }
     QStringList afterOldest = newestTwelve;
     afterOldest.move(11, 0);
     QTest::newRow("thirteen colours, the newest twelve kept")
-        << thirteen << QStringLiteral("shortcut") << none << newestTwelve << 11 << QStringLiteral("2")
-        << QRgb(0x020000) << afterOldest;
+        << thirteen << QStringLiteral("shortcut") << none << newestTwelve << 11 << QStringLiteral("2") << QRgb(0x020000)
+        << afterOldest;
 }
 
 void TestColourMenus::recentColours()
@@ -351,7 +349,8 @@ void TestColourMenus::recentColours()
         for (int i = 0; i < int(names.size()); ++i)
             if (names[i].startsWith(QStringLiteral("Copy #")))
                 index = route == QStringLiteral("name") ? i - 1 : i + 4;
-        QVERIFY2(index >= 0 && (route == QStringLiteral("name") || names.value(index).startsWith(QStringLiteral("Copy lab("))),
+        QVERIFY2(index >= 0
+                && (route == QStringLiteral("name") || names.value(index).startsWith(QStringLiteral("Copy lab("))),
             qPrintable(names.join(QStringLiteral(" | "))));
         reader->child(index)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         menu->close();

@@ -154,10 +154,8 @@ void TestValues::recentColours_data()
         << QList<qint32> { 255, 65280, 16711680, 255 } << QList<qint32> { 255, 16711680, 65280 } << 4;
     QTest::newRow("taken again in the middle") << QList<qint32> { 1, 2, 3, 4, 2 } << QList<qint32> { 2, 4, 3, 1 } << 5;
     QTest::newRow("taken twice in a row, listed once") << QList<qint32> { 7, 9, 9 } << QList<qint32> { 9, 7 } << 3;
-    QTest::newRow("black and white are colours") << QList<qint32> { 0, 16777215 } << QList<qint32> { 16777215, 0 }
-                                                 << 2;
-    QTest::newRow("twelve kept") << oneToTwelve
-                                 << QList<qint32> { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 } << 12;
+    QTest::newRow("black and white are colours") << QList<qint32> { 0, 16777215 } << QList<qint32> { 16777215, 0 } << 2;
+    QTest::newRow("twelve kept") << oneToTwelve << QList<qint32> { 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 } << 12;
     QTest::newRow("a thirteenth drops the oldest")
         << oneToTwelve + QList<qint32> { 13 } << QList<qint32> { 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 } << 13;
     QTest::newRow("full, the oldest taken again drops nothing")
@@ -168,8 +166,7 @@ void TestValues::recentColours_data()
     // value, and a top byte set (0x01000000).
     QTest::newRow("system colour -243 not taken") << QList<qint32> { 255, -243 } << QList<qint32> { 255 } << 1;
     QTest::newRow("no pixel -1 not taken") << QList<qint32> { -1 } << QList<qint32> {} << 0;
-    QTest::newRow("top byte set not taken") << QList<qint32> { 16777216, 16777215 } << QList<qint32> { 16777215 }
-                                            << 1;
+    QTest::newRow("top byte set not taken") << QList<qint32> { 16777216, 16777215 } << QList<qint32> { 16777215 } << 1;
 }
 
 void TestValues::recentColours()

@@ -83,8 +83,8 @@ void ColourCopy::openMenu(QWidget *control, QMenu *menu, const QPoint &at)
     QAction *named = menu->addAction(
         nearest.exact ? tr("Copy %1").arg(nearest.name) : tr("Copy %1 (nearest name)").arg(nearest.name));
     connect(named, &QAction::triggered, this, [this] { copyColourName(); });
-    for (const ColourTextForm form : { ColourTextForm::Hex, ColourTextForm::Rgb, ColourTextForm::Hsl,
-             ColourTextForm::Oklch, ColourTextForm::Lab }) {
+    for (const ColourTextForm form :
+        { ColourTextForm::Hex, ColourTextForm::Rgb, ColourTextForm::Hsl, ColourTextForm::Oklch, ColourTextForm::Lab }) {
         QAction *action = menu->addAction(tr("Copy %1").arg(text(form)));
         connect(action, &QAction::triggered, this, [this, form] { copy(form); });
     }
