@@ -367,10 +367,11 @@ void TestColourCopy::cleanupTestCase()
 
 void TestColourCopy::cleanup()
 {
-    // A failed row may leave a menu or the error box open; the next row
-    // starts over from its colour.
+    // A failed row may leave a menu, a menu and its submenu, or the error
+    // box open; the next row starts over from its colour.
     if (!QTest::currentTestFailed())
         return;
+    Window::key(QStringLiteral("Escape"));
     Window::key(QStringLiteral("Escape"));
     Window::key(QStringLiteral("Return"));
     Window::park();
