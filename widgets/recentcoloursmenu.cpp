@@ -41,7 +41,7 @@ QIcon swatch(ColourWord colour, const QMenu *menu)
     painter.drawRect(0, 0, device - 1, device - 1);
     painter.end();
     image.setDevicePixelRatio(ratio);
-    return QIcon(QPixmap::fromImage(image));
+    return { QPixmap::fromImage(image) };
 }
 
 } // namespace

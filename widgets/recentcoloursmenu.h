@@ -40,10 +40,9 @@ public:
 
     const RecentColours &colours() const { return mColours; }
 
-public Q_SLOTS:
     // A colour the user took, by its colour number, 0 .. 16777215; any other
     // number (a system colour's, -1 for no pixel) names no colour of its own
-    // and is ignored.
+    // and is ignored. A signal carrying a colour number connects to it.
     void take(ColourWord colourNumber);
 
 private:
