@@ -555,13 +555,20 @@ void TestColourCopy::waitForMenuGone(QPoint at, const QImage &before, QRect chan
 }
 
 // Presses `key` in an open menu and returns the text of the entry it moves
-// the focus to, as a screen reader hears it; empty when none is heard.
+// the focus to, as a screen reader hears it; empty when none is heard. Under
+// weston a key sent just as a menu opens can reach neither the menu nor the
+// window (seen once in a sanitizer run, on the first key after the menu
+// showed): a key that brought nothing within 2 s is sent once more. A key
+// that never moves the focus still fails.
 QString TestColourCopy::keyToNextEntry(const QString &key)
 {
     const int before = mFocus.gains();
     Window::key(key);
-    if (!RealProgram::waitFor([&] { return mFocus.gains() > before; }, 100))
-        return {};
+    if (!RealProgram::waitFor([&] { return mFocus.gains() > before; }, 40)) {
+        Window::key(key);
+        if (!RealProgram::waitFor([&] { return mFocus.gains() > before; }, 100))
+            return {};
+    }
     return mAtspi.name(*mFocus.focused());
 }
 
@@ -614,8 +621,11 @@ QStringList TestColourCopy::openRecentColours(QPoint at, QImage *before)
         return {};
     // Right opens the submenu with its first entry active.
     const QString first = keyToNextEntry(QStringLiteral("Right"));
-    if (first.isEmpty())
+    if (first.isEmpty()) {
+        qWarning("Right opened no submenu; screenshot kept in %s",
+            qPrintable(Window::keepScreenshot(QStringLiteral("no-submenu"))));
         return {};
+    }
     QStringList entries { first };
     QStringList passed;
     if (keyToEntry(
