@@ -639,20 +639,21 @@ QStringList TestColourCopy::openRecentColours(QPoint at, QImage *before)
 // Clicks to give the control at `focusAt` the focus, presses Ctrl+Shift+C
 // and waits for the clipboard to hold `expected`. Under weston a key sent as
 // the window gets the keyboard back from the clipboard's reader can be lost
-// (seen now and then), so the click and the key are sent once more when
-// nothing came of them; a shortcut that does not work fails both times.
+// (seen now and then, twice in a row once on a loaded machine), so the click
+// and the key are sent again when nothing came of them, up to three times; a
+// shortcut that does not work fails every time.
 void TestColourCopy::copyWithShortcut(QPoint focusAt, const QString &expected)
 {
     QString copied;
     const auto arrived = [&](int attempts) {
         return RealProgram::waitFor([&] { return (copied = clipboard()) == expected; }, attempts);
     };
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         clickToFocus(focusAt);
         if (QTest::currentTestFailed())
             return;
         Window::key(QStringLiteral("ctrl+shift+c"));
-        if (arrived(attempt == 0 ? 40 : 100))
+        if (arrived(attempt < 2 ? 40 : 100))
             return;
     }
     QFAIL(qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(copied)));
