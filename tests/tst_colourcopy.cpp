@@ -558,13 +558,14 @@ void TestColourCopy::waitForMenuGone(QPoint at, const QImage &before, QRect chan
 // the focus to, as a screen reader hears it; empty when none is heard. Under
 // weston a key sent just as a menu opens can reach neither the menu nor the
 // window (seen once in a sanitizer run, on the first key after the menu
-// showed): a key that brought nothing within 2 s is sent once more. A key
-// that never moves the focus still fails.
+// showed): a key that brought nothing within 5 s (a loaded machine, a
+// sanitizer build) is sent once more. A key that never moves the focus still
+// fails.
 QString TestColourCopy::keyToNextEntry(const QString &key)
 {
     const int before = mFocus.gains();
     Window::key(key);
-    if (!RealProgram::waitFor([&] { return mFocus.gains() > before; }, 40)) {
+    if (!RealProgram::waitFor([&] { return mFocus.gains() > before; }, 100)) {
         Window::key(key);
         if (!RealProgram::waitFor([&] { return mFocus.gains() > before; }, 100))
             return {};
