@@ -43,8 +43,9 @@
 // whole first sweep with the real pause (about 17 minutes) at the scale of
 // QT_SCALE_FACTOR, its pace, CPU and memory, beside the log's lines alone.
 //
-// With TINTOVAR_BENCH_MITSHM=1, the bench and its children draw as Qt would
-// without the program's switch away from MIT-SHM (see prepareApplication()).
+// Qt draws through MIT-SHM where the X server offers it; QT_XCB_NO_MITSHM=1
+// in the environment makes the bench and its children draw through the
+// socket instead, for a comparison.
 //
 // Run it through ./scripts/bench.
 
@@ -97,23 +98,6 @@ constexpr int PacedPixels = 3000;
 constexpr double PaceLimit = 1.03; // the first sweep's time over the bare loop's
 constexpr double CpuLimitPercent = 5; // the program's CPU over wall time
 constexpr double MemoryLimitMiB = 10; // the sweep's rise beyond the log's own
-
-// What the program asks of Qt before the application object exists, as every
-// process of the bench asks it: unless TINTOVAR_BENCH_MITSHM=1, which leaves
-// out the program's switch away from MIT-SHM (QT_XCB_NO_MITSHM, platform/startup.h)
-// in this process and its children, to measure what the switch buys.
-bool withMitShm()
-{
-    return qEnvironmentVariable("TINTOVAR_BENCH_MITSHM") == QLatin1String("1");
-}
-
-void prepareApplication()
-{
-    if (withMitShm())
-        qunsetenv("QT_XCB_NO_MITSHM");
-    else
-        PrepareApplication();
-}
 
 // ---- Readings of the kernel's accounts --------------------------------------
 
@@ -343,7 +327,6 @@ enum class SweepPause { Real, PaintAfter, Zero };
 
 int sweepChild(int argc, char **argv, int pixels, SweepPause pause)
 {
-    prepareApplication();
     FreshProgram program(argc, argv);
     Stretch stretch;
     Clock::time_point pixelStart;
@@ -376,7 +359,6 @@ int sweepChild(int argc, char **argv, int pixels, SweepPause pause)
 // sweep appends them to the memo of an idle window.
 int logChild(int argc, char **argv)
 {
-    prepareApplication();
     FreshProgram program(argc, argv);
     Stretch stretch;
     stretch.begin(0);
@@ -609,7 +591,6 @@ int startupStepsChild(int argc, char **argv, bool warm)
     if (CannotOpenDisplay(argc, argv))
         return 1;
     marks.mark("display_probe");
-    prepareApplication();
     QApplication app(argc, argv);
     marks.mark("qapplication");
     if (warm) {
@@ -656,7 +637,6 @@ int startupStepsChild(int argc, char **argv, bool warm)
 // window's first frame has been painted and put on screen.
 int firstFrameChild(int argc, char **argv)
 {
-    prepareApplication();
     QApplication app(argc, argv);
     TForm1 form;
     struct FirstPaint : QObject
@@ -794,11 +774,11 @@ int main(int argc, char **argv)
     }
     int count = static_cast<int>(args.size());
 
-    prepareApplication(); // as the program does
     QApplication app(count, args.data());
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
-    benchmark::AddCustomContext(
-        "drawing", withMitShm() ? "MIT-SHM allowed (TINTOVAR_BENCH_MITSHM=1)" : "as the program: through the socket");
+    benchmark::AddCustomContext("drawing",
+        qEnvironmentVariable("QT_XCB_NO_MITSHM") == QLatin1String("1") ? "through the socket (QT_XCB_NO_MITSHM=1)"
+                                                                       : "as Qt chooses");
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;

@@ -14,8 +14,8 @@
 // XWayland is still X11 here; it is told apart where that matters
 // (underXWayland()).
 //
-// What must happen before Qt exists (whether a display answers, what Qt is
-// told first) is in platform/startup.h.
+// What must happen before Qt exists (whether a display answers) is in
+// platform/startup.h.
 
 #include <QMargins>
 #include <QObject>
