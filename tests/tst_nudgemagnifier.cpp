@@ -605,8 +605,7 @@ void TestNudgeMagnifier::arrowKeysStayWithTheCopyLog()
     QCOMPARE(mAtspi.text(mLog), lines);
     // Under X11 the nudge moves the pointer itself; a key the log keeps
     // leaves it where it rests.
-    const QPoint expected
-        = Window::onWayland() || probed == start ? placed : onScreen(middle(PictureOrigin + probed));
+    const QPoint expected = Window::onWayland() || probed == start ? placed : onScreen(middle(PictureOrigin + probed));
     QVERIFY2(RealProgram::waitFor([&] { return pointerOnScreen() == expected; }, 100),
         qPrintable(QStringLiteral("after %1 the pointer is at %2 on the screen, not %3")
                        .arg(key, pointText(pointerOnScreen()), pointText(expected))));
