@@ -134,6 +134,20 @@ public:
         return reply.arguments().value(0).value<QDBusVariant>().variant().toInt();
     }
 
+    // The text selected in an object with text (its first selection), empty
+    // when nothing is selected.
+    QString selectedText(const Object &object) const
+    {
+        const QString text = QStringLiteral("org.a11y.atspi.Text");
+        if (call(object, text, QStringLiteral("GetNSelections")).arguments().value(0).toInt() < 1)
+            return {};
+        const QVariantList range = call(object, text, QStringLiteral("GetSelection"), { 0 }).arguments();
+        return call(object, text, QStringLiteral("GetText"), { range.value(0), range.value(1) })
+            .arguments()
+            .value(0)
+            .toString();
+    }
+
     // Gives an object the keyboard focus, as a screen reader's user does.
     bool grabFocus(const Object &object) const
     {
