@@ -313,8 +313,9 @@ void TestScreenPick::cancelPaintsTheCaptionBack()
     if (byEscape) {
         key(Qt::Key_Escape);
     } else {
-        QTest::mousePress(shown->window(), Qt::RightButton, Qt::NoModifier, Background);
-        QTest::mouseRelease(shown->window(), Qt::RightButton, Qt::NoModifier, Background);
+        // Over the caption, whose menu a right click would open otherwise.
+        QTest::mousePress(shown->window(), Qt::RightButton, Qt::NoModifier, FlagLabelPlace.center());
+        QTest::mouseRelease(shown->window(), Qt::RightButton, Qt::NoModifier, FlagLabelPlace.center());
     }
     QVERIFY(!mScreen.holding);
     QCOMPARE(shown->label()->colourValue(), TypedRed);
