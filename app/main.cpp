@@ -15,7 +15,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tintovar: %s\n", reason->c_str());
         return 1;
     }
-    PrepareApplication();
     QApplication application(argc, argv);
     // What the program asks of the window system, chosen once from what Qt
     // now runs on.

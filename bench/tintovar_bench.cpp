@@ -9,6 +9,9 @@
 //   BM_ProbeMove            one pointer move handled: the probe's nine steps
 //                           and the nested colour entry, no repaint
 //   BM_ProbeMoveAndRepaint  the same followed by the event loop's repaint
+//   BM_ScreenPixel          reading the screen pixel under the pointer, as a
+//                           live pick from the screen does on each pointer
+//                           move (X11 only), limit 300 µs
 //   BM_LogAppend            one log line appended to a memo already holding
 //                           0, 100,000 or 200,000 lines
 //   BM_FirstSweep           the sweep as the user waits for it: a freshly
@@ -43,8 +46,9 @@
 // whole first sweep with the real pause (about 17 minutes) at the scale of
 // QT_SCALE_FACTOR, its pace, CPU and memory, beside the log's lines alone.
 //
-// With TINTOVAR_BENCH_MITSHM=1, the bench and its children draw as Qt would
-// without the program's switch away from MIT-SHM (see prepareApplication()).
+// Qt draws through MIT-SHM where the X server offers it; QT_XCB_NO_MITSHM=1
+// in the environment makes the bench and its children draw through the
+// socket instead, for a comparison.
 //
 // Run it through ./scripts/bench.
 
@@ -55,6 +59,7 @@
 #include "pixels/colourtext.h"
 #include "pixels/contrast.h"
 #include "pixels/sourcesurface.h"
+#include "platform/platform.h"
 #include "platform/startup.h"
 #include "widgets/fields.h"
 
@@ -70,6 +75,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -97,23 +103,6 @@ constexpr int PacedPixels = 3000;
 constexpr double PaceLimit = 1.03; // the first sweep's time over the bare loop's
 constexpr double CpuLimitPercent = 5; // the program's CPU over wall time
 constexpr double MemoryLimitMiB = 10; // the sweep's rise beyond the log's own
-
-// What the program asks of Qt before the application object exists, as every
-// process of the bench asks it: unless TINTOVAR_BENCH_MITSHM=1, which leaves
-// out the program's switch away from MIT-SHM (QT_XCB_NO_MITSHM, platform/startup.h)
-// in this process and its children, to measure what the switch buys.
-bool withMitShm()
-{
-    return qEnvironmentVariable("TINTOVAR_BENCH_MITSHM") == QLatin1String("1");
-}
-
-void prepareApplication()
-{
-    if (withMitShm())
-        qunsetenv("QT_XCB_NO_MITSHM");
-    else
-        PrepareApplication();
-}
 
 // ---- Readings of the kernel's accounts --------------------------------------
 
@@ -248,6 +237,24 @@ void BM_ProbeMoveAndRepaint(benchmark::State &state)
     probeMoves(state, true);
 }
 
+// A live pick from the screen reads the pixel under the pointer on every
+// pointer move: QueryPointer and a 1 × 1 GetImage of the root window, two
+// round trips to the X server (platform/x11platform.h). The caption's
+// preview that follows is one colour set on a label.
+void BM_ScreenPixel(benchmark::State &state)
+{
+    TForm1 *form = shownForm();
+    const Platform &platform = Platform::ofApplication();
+    if (platform.screenPick() != ScreenPick::Live) {
+        state.SkipWithError("the screen is read only on X11, outside XWayland");
+        return;
+    }
+    const QWindow &window = *form->windowHandle();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform.screenColourUnderPointer(window));
+    state.counters["limit_us"] = 300;
+}
+
 // Appending one log line to a memo laid out like the window's, holding
 // state.range(0) lines already: does a line cost more as the log grows?
 void BM_LogAppend(benchmark::State &state)
@@ -343,7 +350,6 @@ enum class SweepPause { Real, PaintAfter, Zero };
 
 int sweepChild(int argc, char **argv, int pixels, SweepPause pause)
 {
-    prepareApplication();
     FreshProgram program(argc, argv);
     Stretch stretch;
     Clock::time_point pixelStart;
@@ -376,7 +382,6 @@ int sweepChild(int argc, char **argv, int pixels, SweepPause pause)
 // sweep appends them to the memo of an idle window.
 int logChild(int argc, char **argv)
 {
-    prepareApplication();
     FreshProgram program(argc, argv);
     Stretch stretch;
     stretch.begin(0);
@@ -609,7 +614,6 @@ int startupStepsChild(int argc, char **argv, bool warm)
     if (CannotOpenDisplay(argc, argv))
         return 1;
     marks.mark("display_probe");
-    prepareApplication();
     QApplication app(argc, argv);
     marks.mark("qapplication");
     if (warm) {
@@ -656,7 +660,6 @@ int startupStepsChild(int argc, char **argv, bool warm)
 // window's first frame has been painted and put on screen.
 int firstFrameChild(int argc, char **argv)
 {
-    prepareApplication();
     QApplication app(argc, argv);
     TForm1 form;
     struct FirstPaint : QObject
@@ -745,6 +748,7 @@ BENCHMARK(BM_ProbeMoveAndRepaint)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenPixel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogAppend)->Arg(0)->Arg(100000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 // Pixels, and the scale in tenths.
 BENCHMARK(BM_FirstSweep)
@@ -794,11 +798,11 @@ int main(int argc, char **argv)
     }
     int count = static_cast<int>(args.size());
 
-    prepareApplication(); // as the program does
     QApplication app(count, args.data());
     benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
-    benchmark::AddCustomContext(
-        "drawing", withMitShm() ? "MIT-SHM allowed (TINTOVAR_BENCH_MITSHM=1)" : "as the program: through the socket");
+    benchmark::AddCustomContext("drawing",
+        qEnvironmentVariable("QT_XCB_NO_MITSHM") == QLatin1String("1") ? "through the socket (QT_XCB_NO_MITSHM=1)"
+                                                                       : "as Qt chooses");
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;

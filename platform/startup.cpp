@@ -20,11 +20,6 @@
 #include <span>
 #include <string_view>
 
-void PrepareApplication()
-{
-    qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
-}
-
 namespace {
 
 // Whether a stream socket at `address` accepts a connection.

@@ -9,17 +9,6 @@
 #include <optional>
 #include <string>
 
-// What the program asks of Qt before the application object exists.
-//
-// On X11 the window is drawn through the socket rather than through shared
-// memory (MIT-SHM). With shared memory, Qt must wait for the X server to have
-// read the previous frame before it paints over the same area again: one
-// round trip to the server for every pixel of the copy sweep, whose fields
-// change in the same place each time, taken just after the pause when the
-// server has gone idle. Sent through the socket, the small areas the sweep
-// redraws cost no wait (measured: bench/, docs/PERFORMANCE.md).
-void PrepareApplication();
-
 // Whether there is a window system to open the window on, asked before the
 // application object exists: when none that Qt would try answers, Qt stops
 // the program with an abort (a core, exit status 134) after a paragraph about

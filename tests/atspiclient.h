@@ -23,7 +23,7 @@ class AtspiClient
 public:
     // Roles, numbered as AT-SPI numbers them (Qt's own role names differ
     // from the usual ones: an alert is an "alert message").
-    enum Role : uint { Alert = 2, Label = 29, PushButton = 43, Text = 61, ToolTip = 64 };
+    enum Role : uint { Alert = 2, Label = 29, MenuItem = 35, PushButton = 43, Text = 61, ToolTip = 64 };
 
     // One accessible object: the bus name of its program and its path.
     struct Object
@@ -134,6 +134,20 @@ public:
                     << QStringLiteral("org.a11y.atspi.Text") << QStringLiteral("CaretOffset"),
                 QDBus::Block, 5000);
         return reply.arguments().value(0).value<QDBusVariant>().variant().toInt();
+    }
+
+    // The text selected in an object with text (its first selection), empty
+    // when nothing is selected.
+    QString selectedText(const Object &object) const
+    {
+        const QString text = QStringLiteral("org.a11y.atspi.Text");
+        if (call(object, text, QStringLiteral("GetNSelections")).arguments().value(0).toInt() < 1)
+            return {};
+        const QVariantList range = call(object, text, QStringLiteral("GetSelection"), { 0 }).arguments();
+        return call(object, text, QStringLiteral("GetText"), { range.value(0), range.value(1) })
+            .arguments()
+            .value(0)
+            .toString();
     }
 
     // Gives an object the keyboard focus, as a screen reader's user does.

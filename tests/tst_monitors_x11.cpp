@@ -15,8 +15,6 @@
 
 #include "xdevicepixels.h"
 
-#include "platform/startup.h"
-
 #include <QApplication>
 #include <QRegularExpression>
 #include <QScreen>
@@ -258,7 +256,6 @@ int main(int argc, char *argv[])
     // The scales this test is about, whatever the caller's environment says.
     qputenv("QT_SCREEN_SCALE_FACTORS", "DUMMY0=1.25;DUMMY1=1.75");
     qunsetenv("QT_SCALE_FACTOR");
-    PrepareApplication();
     QApplication application(argc, argv);
     TestMonitorsX11 test;
     return QTest::qExec(&test, argc, argv);

@@ -135,6 +135,8 @@ private Q_SLOTS:
     void keysOffThePictureMoveTheCaret();
     void arrowKeysLeaveATypedField_data();
     void arrowKeysLeaveATypedField();
+    void arrowKeysStayWithTheCopyLog_data();
+    void arrowKeysStayWithTheCopyLog();
     void magnifierShowsThePixels_data();
     void magnifierShowsThePixels();
     void magnifierFollowsPointerAndKeys();
@@ -187,6 +189,7 @@ private:
     AtspiClient::Object mProgram;
     QMap<QString, AtspiClient::Object> mFields;
     AtspiClient::Object mCopyButton;
+    AtspiClient::Object mLog;
 };
 
 void TestNudgeMagnifier::initTestCase()
@@ -269,6 +272,9 @@ void TestNudgeMagnifier::initTestCase()
         = mAtspi.find(mProgram, AtspiClient::PushButton, QStringLiteral("Copy-Image"));
     QCOMPARE(buttons.size(), 1);
     mCopyButton = buttons.constFirst();
+    const QList<AtspiClient::Object> logs = mAtspi.find(mProgram, AtspiClient::Text, QStringLiteral("Copy log"));
+    QCOMPARE(logs.size(), 1);
+    mLog = logs.constFirst();
 }
 
 void TestNudgeMagnifier::cleanupTestCase()
@@ -519,6 +525,90 @@ void TestNudgeMagnifier::arrowKeysLeaveATypedField()
     QCOMPARE(mAtspi.text(mFields.value(QStringLiteral("X"))), x);
     QCOMPARE(mAtspi.text(mFields.value(QStringLiteral("Y"))), QString::number(start.y()));
     QCOMPARE(pointerOnScreen(), placed);
+}
+
+void TestNudgeMagnifier::arrowKeysStayWithTheCopyLog_data()
+{
+    // Where the keyboard is: "log" (clicked into) or "button" (Copy-Image).
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("key");
+    // After the key, in the log that reads "12\n34\n56" with its caret at
+    // the start: where the caret stands, in characters, and what is selected.
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("selected");
+    // The pixel the fields then show, the pointer having rested on (120, 160).
+    QTest::addColumn<QPoint>("probed");
+
+    const QPoint start(120, 160);
+    QTest::newRow("the log: Down moves its caret a line, not the probe")
+        << QStringLiteral("log") << QStringLiteral("Down") << 3 << QString() << start;
+    QTest::newRow("the log: Shift+Down selects its first line, not ten pixels")
+        << QStringLiteral("log") << QStringLiteral("shift+Down") << 3 << QStringLiteral("12\n") << start;
+    // A control with no use for the arrows lends them to the picture.
+    QTest::newRow("Copy-Image: Down moves the probe")
+        << QStringLiteral("button") << QStringLiteral("Down") << 0 << QString() << start + QPoint(0, 1);
+    QTest::newRow("Copy-Image: Shift+Down moves the probe ten")
+        << QStringLiteral("button") << QStringLiteral("shift+Down") << 0 << QString() << start + QPoint(0, 10);
+}
+
+// The arrow keys with the pointer resting over the picture: while the copy
+// log has the keyboard they are the log's, as in any text the user types in
+// (the caret moves, Shift selects; the fields and the pointer stay); with the
+// keyboard on the button they move the probe.
+void TestNudgeMagnifier::arrowKeysStayWithTheCopyLog()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, key);
+    QFETCH(int, caret);
+    QFETCH(QString, selected);
+    QFETCH(QPoint, probed);
+
+    // Into the log with a click, three short lines typed over whatever it
+    // holds, the caret back at the start.
+    Window::moveToScreen(onScreen(middle({ 100, 430 })));
+    Window::click(1);
+    Window::key(QStringLiteral("ctrl+a"));
+    Window::type(QStringLiteral("12"));
+    Window::key(QStringLiteral("Return"));
+    Window::type(QStringLiteral("34"));
+    Window::key(QStringLiteral("Return"));
+    Window::type(QStringLiteral("56"));
+    Window::key(QStringLiteral("ctrl+Home"));
+    const QString lines = QStringLiteral("12\n34\n56");
+    QVERIFY2(RealProgram::waitFor([&] { return mAtspi.text(mLog) == lines && mAtspi.caretOffset(mLog) == 0; }, 200),
+        qPrintable(QStringLiteral("the log reads \"%1\", its caret at %2; screenshot kept in %3")
+                       .arg(mAtspi.text(mLog))
+                       .arg(mAtspi.caretOffset(mLog))
+                       .arg(Window::keepScreenshot(QStringLiteral("log")))));
+    if (focus == u"button")
+        QVERIFY(mAtspi.grabFocus(mCopyButton));
+
+    const QPoint start(120, 160);
+    QVERIFY(pointAt(start));
+    const QPoint placed = pointerOnScreen();
+    Window::key(key);
+    // Whichever of the two the key changes, both are as the row says once it
+    // has.
+    const bool arrived = RealProgram::waitFor(
+        [&] {
+            return mAtspi.caretOffset(mLog) == caret
+                && mAtspi.text(mFields.value(QStringLiteral("Y"))) == QString::number(probed.y());
+        },
+        200);
+    QVERIFY2(arrived,
+        qPrintable(QStringLiteral("after %1 the log's caret is at %2 and Y reads %3")
+                       .arg(key)
+                       .arg(mAtspi.caretOffset(mLog))
+                       .arg(mAtspi.text(mFields.value(QStringLiteral("Y"))))));
+    QVERIFY(waitForFields(probed));
+    QCOMPARE(mAtspi.selectedText(mLog), selected);
+    QCOMPARE(mAtspi.text(mLog), lines);
+    // Under X11 the nudge moves the pointer itself; a key the log keeps
+    // leaves it where it rests.
+    const QPoint expected = Window::onWayland() || probed == start ? placed : onScreen(middle(PictureOrigin + probed));
+    QVERIFY2(RealProgram::waitFor([&] { return pointerOnScreen() == expected; }, 100),
+        qPrintable(QStringLiteral("after %1 the pointer is at %2 on the screen, not %3")
+                       .arg(key, pointText(pointerOnScreen()), pointText(expected))));
 }
 
 QString TestNudgeMagnifier::viewFault(const View &view, QPoint pixel) const

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void keysHoldThePixelWhereThePointerStays_data();
     void keysHoldThePixelWhereThePointerStays();
     void activeInputTakerTakesEverything();
+    void arrowKeysStayWithTheCopyLog_data();
+    void arrowKeysStayWithTheCopyLog();
 
 private:
     Magnifier *magnifier() const { return shown->form->findChild<Magnifier *>(); }
@@ -381,6 +383,60 @@ void TestPictureHelpers::activeInputTakerTakesEverything()
     QCOMPARE(shown->text("Edit1"), QStringLiteral("121"));
     QCOMPARE(taker.taken.size(), 5);
     shown->pointer()->setInputTaker(nullptr);
+}
+
+void TestPictureHelpers::arrowKeysStayWithTheCopyLog_data()
+{
+    QTest::addColumn<QString>("focus"); // the control that holds the keyboard
+    QTest::addColumn<bool>("taker"); // a mode that takes all input is active
+    QTest::addColumn<bool>("shift");
+    // After Down, with the pointer resting on (120, 80) and the log reading
+    // "12\n34\n56", its caret at the start: the point fields, where the
+    // log's caret stands and where its selection begins.
+    QTest::addColumn<QStringList>("point");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("anchor");
+
+    QTest::newRow("the log: Down moves its caret a line")
+        << QStringLiteral("Memo1") << false << false << numberTexts({ 120, 80 }) << 3 << 3;
+    QTest::newRow("the log: Shift+Down selects its first line")
+        << QStringLiteral("Memo1") << false << true << numberTexts({ 120, 80 }) << 3 << 0;
+    QTest::newRow("Copy-Image: Down moves the probe")
+        << QStringLiteral("Button1") << false << false << numberTexts({ 120, 81 }) << 0 << 0;
+    QTest::newRow("Copy-Image: Shift+Down moves the probe ten")
+        << QStringLiteral("Button1") << false << true << numberTexts({ 120, 90 }) << 0 << 0;
+    // Picking from the screen keeps the arrows even from the log.
+    QTest::newRow("the log, a mode taking all input: the mode has Down")
+        << QStringLiteral("Memo1") << true << false << numberTexts({ 120, 80 }) << 0 << 0;
+}
+
+void TestPictureHelpers::arrowKeysStayWithTheCopyLog()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, taker);
+    QFETCH(bool, shift);
+    QFETCH(QStringList, point);
+    QFETCH(int, caret);
+    QFETCH(int, anchor);
+    QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
+
+    shown->log()->setPlainText(QStringLiteral("12\n34\n56"));
+    QCOMPARE(shown->log()->textCursor().position(), 0);
+    shown->control(focus.toLatin1().constData())->setFocus();
+    // From a neighbour: Qt passes on no move to where the pointer last was.
+    shown->moveTo({ 121, 81 });
+    shown->moveTo({ 120, 80 });
+    QCOMPARE((QStringList { shown->text("Edit1"), shown->text("Edit2") }), numberTexts({ 120, 80 }));
+    RecordingTaker mode;
+    if (taker)
+        shown->pointer()->setInputTaker(&mode);
+    QTest::keyClick(shown->window(), Qt::Key_Down, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    shown->pointer()->setInputTaker(nullptr);
+
+    QCOMPARE((QStringList { shown->text("Edit1"), shown->text("Edit2") }), point);
+    QCOMPARE(shown->log()->textCursor().position(), caret);
+    QCOMPARE(shown->log()->textCursor().anchor(), anchor);
+    QCOMPARE(mode.taken.size(), taker ? 1 : 0);
 }
 
 QTEST_MAIN(TestPictureHelpers)

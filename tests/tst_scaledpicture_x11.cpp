@@ -13,8 +13,6 @@
 
 #include "xdevicepixels.h"
 
-#include "platform/startup.h"
-
 #include <QApplication>
 #include <QElapsedTimer>
 
@@ -57,10 +55,8 @@ void TestScaledPictureX11::lineProbesWhatIsDrawn()
     QVERIFY(shown->errors.isEmpty());
 }
 
-// The program's own start-up settings, then the tests.
 int main(int argc, char *argv[])
 {
-    PrepareApplication();
     QApplication application(argc, argv);
     TestScaledPictureX11 test;
     return QTest::qExec(&test, argc, argv);

@@ -13,7 +13,6 @@
 #include "xdotool.h"
 
 #include "app/tform1_testaccess.h"
-#include "platform/startup.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -131,10 +130,8 @@ void TestSweepX11::onlyTheRedrawChangesTheScreen()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
 }
 
-// The program's own start-up settings, then the tests.
 int main(int argc, char *argv[])
 {
-    PrepareApplication();
     QApplication application(argc, argv);
     TestSweepX11 test;
     return QTest::qExec(&test, argc, argv);

@@ -19,7 +19,6 @@
 
 #include "app/tform1_testaccess.h"
 #include "handlers/copysweep.h"
-#include "platform/startup.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -511,7 +510,6 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsSet("WITH_XORG_MONITORS"))
         qputenv("QT_SCREEN_SCALE_FACTORS", "DUMMY0=1.25;DUMMY1=1.75");
     qunsetenv("QT_SCALE_FACTOR");
-    PrepareApplication();
     QApplication application(argc, argv);
     TestWindowManagerX11 test;
     return QTest::qExec(&test, argc, argv);

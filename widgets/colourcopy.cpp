@@ -91,5 +91,6 @@ void ColourCopy::openMenu(QWidget *control, QMenu *menu, const QPoint &at)
     menu->addSeparator();
     if (mRecent)
         menu->addMenu(mRecent->makeSubmenu(menu));
+    Q_EMIT menuFilled(menu);
     menu->popup(control->mapToGlobal(at));
 }

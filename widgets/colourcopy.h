@@ -17,8 +17,9 @@ class QWidget;
 
 // Copying the caption's colour as text, for a stylesheet or an image editor.
 //
-// The context menus of the colour number's field and of the caption end with
-// six actions that put the caption's colour on the clipboard as plain text:
+// The context menus of the colour number's field and of the caption get
+// six actions (after the field's own, before what others append on
+// menuFilled) that put the caption's colour on the clipboard as plain text:
 // the name of the nearest named colour alone ("darkorange", as a stylesheet
 // takes it, pixels/colourname.h), then "#RRGGBB", "rgb(R, G, B)",
 // "hsl(H, S%, L%)", "oklch(L% C H)" and "lab(L a b)" (pixels/colourtext.h);
@@ -53,6 +54,10 @@ public:
     // The name of the named colour nearest the caption's colour now, alone.
     QString colourName() const;
     void copyColourName() const;
+
+Q_SIGNALS:
+    // `menu` is filled and about to open: others append their own entries.
+    void menuFilled(QMenu *menu);
 
 private:
     void openMenu(QWidget *control, QMenu *menu, const QPoint &at);

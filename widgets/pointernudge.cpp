@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
 #include <algorithm>
@@ -46,13 +48,26 @@ PicturePointerState PointerNudge::follow(PointerInput input, const PicturePointe
 
 namespace {
 
-// Whether the focused control is a field holding text that the user typed
-// (or pasted, or cut) since the program last wrote it: the program writes
-// with setText(), which leaves a field unmodified.
-bool typingInFocusedField()
+// Whether the focused control keeps the arrow keys for its caret:
+// - a single-line field only while it holds text that the user typed (or
+//   pasted, or cut) since the program last wrote it: the program writes
+//   with setText(), which leaves a field unmodified, and the fields it
+//   writes as the probe moves (X, Y, the colour number) lend their arrows
+//   to the picture in between;
+// - an editable multi-line text (the copy log) whenever it has the focus:
+//   the program only appends to it, so its caret and selection are always
+//   the user's, and Up and Down move between its lines.
+// A read-only text, a button or any other control lends them to the picture.
+bool focusKeepsArrows()
 {
-    const auto *field = qobject_cast<const QLineEdit *>(QApplication::focusWidget());
-    return field && field->isModified();
+    const QWidget *focus = QApplication::focusWidget();
+    if (const auto *field = qobject_cast<const QLineEdit *>(focus))
+        return field->isModified();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(focus))
+        return !text->isReadOnly();
+    if (const auto *text = qobject_cast<const QTextEdit *>(focus))
+        return !text->isReadOnly();
+    return false;
 }
 
 } // namespace
@@ -73,7 +88,7 @@ PointerNudge::Answer PointerNudge::offerKey(const QKeyEvent &key, const PictureP
     case Qt::Key_Down: direction = { 0, 1 }; break;
     default: return {};
     }
-    if (typingInFocusedField())
+    if (focusKeepsArrows())
         return {};
     // The key is the picture's now, even where the edge keeps the pixel.
     const QPoint from = mHeld.value_or(state.pixel);

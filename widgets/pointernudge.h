@@ -42,12 +42,15 @@ struct PointerMover
 // button is pressed or released, which the handlers get at the pointer's
 // real place.
 //
-// The arrows stay the focused field's while it holds text the user typed
-// since the program last wrote it (the program's writes, WriteField in
-// fields.h, leave a field unmodified): there they move the caret.
+// The arrows stay the focused control's where the user is typing: in a
+// field while it holds text the user typed since the program last wrote it
+// (the program's writes, WriteField in fields.h, leave a field unmodified),
+// and in an editable multi-line text (the copy log) whenever it has the
+// focus. There they move the caret, and with Shift select.
 //
 // It reads only the state the picture's reader (pointercapture.h) hands it,
-// at step 4 of that reader's order.
+// at step 4 of that reader's order: a mode that takes all input (step 2,
+// picking from the screen) has the keys before any of this is asked.
 class PointerNudge : public QObject
 {
     Q_OBJECT
