@@ -10,13 +10,16 @@
 // the root window's background (xsetroot -solid) and a window of patches
 // (tests/colourpatches.cpp) with squares and with stripes one server pixel
 // wide or high in two colours by turns, which tells where each run of one
-// colour is. For each, the pointer goes to the pixel, the caption must show
-// it as a preview, and a left click must write its colour number
-// R + 256 × G + 65536 × B into the colour field. Both are read as a screen
-// reader reads them (AT-SPI): the colour field's text, and the caption's
-// description, which opens with the colour the caption is drawn in
-// ("#RRGGBB, "). Escape and the right button must leave the field as it was
-// and paint the caption back, read from the screen too, and let the input go.
+// colour is. For each, the pointer goes to the pixel and the caption must be
+// painted in its colour as a preview, read from the screen: the caption's
+// large bold strokes hold many pixels of exactly the pen's colour, and only
+// those are counted (the rasterizer's smoothed edges may be anything). Then a
+// left click must write its colour number R + 256 × G + 65536 × B into the
+// colour field. That is read as a screen reader reads it (AT-SPI), with the
+// caption's description, which opens with the colour the caption is drawn in
+// ("#RRGGBB, "). Escape and the right button must leave the field as it was,
+// paint the caption back (on the screen and in its description) and let the
+// input go.
 // Another program holding the pointer or the keyboard (tests/holdgrab.cpp)
 // must give the message box, with nothing changed.
 //
@@ -493,20 +496,20 @@ bool TestScreenPickX11::preview(const Run &run)
 {
     const QPoint at = pickPoint(run);
     const QPoint beside = besidePoint(run);
-    const QString expected = hexText(run.rgb) + u',';
     // The picker takes the pointer once it has the start's event; a move sent
     // before that reaches the window under the pointer instead. So the
     // pointer steps off the pixel and back, staying on the run's colour,
-    // until the caption shows that colour.
+    // until the caption is painted in that colour on the screen.
     for (int attempt = 0; attempt < 40; ++attempt) {
         Window::moveToScreen(beside);
         Window::moveToScreen(at);
-        if (RealProgram::waitFor([&] { return captionDescription().startsWith(expected); }, 5))
+        if (RealProgram::waitFor([&] { return captionPixels(run.rgb) >= MinimumCaptionPixels; }, 5))
             return true;
     }
-    qWarning("with the pointer on %s at %s, the caption is described as \"%s\"; screenshot kept in %s",
-        qPrintable(run.where), qPrintable(pointText(at)), qPrintable(captionDescription()),
-        qPrintable(Window::keepScreenshot(QStringLiteral("no-preview"))));
+    qWarning("with the pointer on %s at %s, the caption has %d pixels of its colour (at least %d expected) and is "
+             "described as \"%s\"; screenshot kept in %s",
+        qPrintable(run.where), qPrintable(pointText(at)), captionPixels(run.rgb), MinimumCaptionPixels,
+        qPrintable(captionDescription()), qPrintable(Window::keepScreenshot(QStringLiteral("no-preview"))));
     return false;
 }
 
@@ -565,13 +568,12 @@ void TestScreenPickX11::cancelChangesNothing()
     const Run &previewed = mRuns[1];
     QVERIFY(kept.place.width() > 1 && previewed.place.width() > 1);
     QVERIFY(pick(kept));
-    QVERIFY2(captionPixels(kept.rgb) >= MinimumCaptionPixels, "the caption is not drawn in the picked colour");
+    VERIFY_ON_SCREEN(RealProgram::waitFor([&] { return captionPixels(kept.rgb) >= MinimumCaptionPixels; }, 200),
+        "not-drawn", QStringLiteral("the caption is not drawn in the picked colour"));
 
+    // The preview, on the screen (preview() waits for it).
     startPick(Route::Shortcut);
     QVERIFY(preview(previewed));
-    // The preview is on the screen too.
-    VERIFY_ON_SCREEN(RealProgram::waitFor([&] { return captionPixels(previewed.rgb) >= MinimumCaptionPixels; }, 200),
-        "no-preview-drawn", QStringLiteral("the caption does not show the preview"));
 
     if (cancel == u"Escape")
         Window::key(QStringLiteral("Escape"));
