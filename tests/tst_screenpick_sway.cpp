@@ -6,8 +6,8 @@
 // wlroots backend (tests/with-sway), whose picker is slurp (a click chooses
 // the point) and grim (the point is read). The test's own virtual pointer
 // (tests/virtualpointer.c) opens the colour field's context menu, chooses
-// "Pick from Screen…" and clicks on sway's background, painted in a colour
-// the test chose.
+// its last entry, "Pick from Screen…", and clicks on sway's background,
+// painted in a colour the test chose.
 //
 // What the portal answered is read on the bus by dbus-monitor, outside the
 // program; the colour field, read as a screen reader reads it (AT-SPI), must
@@ -35,7 +35,6 @@
 namespace {
 
 constexpr QRgb Background = 0x12AB34;
-const QString PickEntry = QStringLiteral("Pick from Screen\u2026");
 // Over the colour field's text, in the client area's logical pixels.
 constexpr QPoint ColourFieldPoint(650, 121);
 
@@ -174,34 +173,33 @@ void TestScreenPickSway::pickThroughThePortal()
     QCOMPARE(pointer.readLine().trimmed(), QByteArray("ready"));
 
     // The colour field's menu, found on the screen as what changed; its
-    // last entry is just above its bottom edge (its frame). The first
-    // opening asks the portal whether it can pick: the entry waits for it.
+    // last entry is just above its bottom edge (its frame). Qt 6.4 lists no
+    // popup menu on the accessibility bus. The first opening asks the portal
+    // whether it can pick, so the menu is opened once and closed (a click
+    // outside it) before the entry is chosen.
     QVERIFY(moveTo(pointer, onBackground));
     const QImage closed = screen();
     QVERIFY(!closed.isNull());
-    QVERIFY(moveTo(pointer, window->topLeft() + ColourFieldPoint));
-    QVERIFY(tell(pointer, "click right"));
-    std::optional<AtspiClient::Object> entry;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            const QList<AtspiClient::Object> items = atspi.find(*found, AtspiClient::MenuItem);
-            entry = items.isEmpty() ? std::nullopt : std::optional(items.constLast());
-            return entry && atspi.name(*entry) == PickEntry && atspi.inState(*entry, AtspiClient::Enabled);
-        }(),
-        10000);
-    QVERIFY(moveTo(pointer, onBackground));
+    const auto menuShown = [&](QRect &menu) {
+        const QImage open = screen();
+        menu = QRect();
+        for (int y = 0; y < std::min(open.height(), closed.height()); ++y)
+            for (int x = 0; x < std::min(open.width(), closed.width()); ++x)
+                if (open.pixel(x, y) != closed.pixel(x, y))
+                    menu |= QRect(x, y, 1, 1);
+        return menu.width() > 50 && menu.height() > 50;
+    };
     QRect menu;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            const QImage open = screen();
-            menu = QRect();
-            for (int y = 0; y < std::min(open.height(), closed.height()); ++y)
-                for (int x = 0; x < std::min(open.width(), closed.width()); ++x)
-                    if (open.pixel(x, y) != closed.pixel(x, y) && !QRect(onBackground, QSize(32, 32)).contains(x, y))
-                        menu |= QRect(x, y, 1, 1);
-            return menu.width() > 50 && menu.height() > 50;
-        }(),
-        10000);
+    for (int opening = 0; opening < 2; ++opening) {
+        QVERIFY(moveTo(pointer, window->topLeft() + ColourFieldPoint));
+        QVERIFY(tell(pointer, "click right"));
+        QVERIFY(moveTo(pointer, onBackground));
+        QTRY_VERIFY_WITH_TIMEOUT(menuShown(menu), 10000);
+        if (opening == 0) {
+            QVERIFY(tell(pointer, "click"));
+            QTRY_VERIFY_WITH_TIMEOUT(!menuShown(menu), 10000);
+        }
+    }
     QVERIFY(moveTo(pointer, { menu.center().x(), menu.bottom() - 8 }));
     QVERIFY(tell(pointer, "click"));
 

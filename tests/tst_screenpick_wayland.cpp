@@ -5,8 +5,11 @@
 // portal can read the screen, in the real program as a Wayland client of
 // weston (inside the test's own Xvfb), driven with real pointer and key
 // events (xdotool through weston) and read as a screen reader reads it
-// (AT-SPI): the colour field's text, the caption's description and the
-// context menus' entries, their names and whether they can be chosen.
+// (AT-SPI): the colour field's text, the caption's description, the tooltip.
+// Qt 6.4 lists no popup menu on the accessibility bus, so a menu is found on
+// the screen (the pixels that changed around the click) and its entries are
+// chosen by key or pointed at; whether a pick was asked for is counted by the
+// stand-in portal itself.
 //
 // On a private session bus that starts nothing by itself
 // (tests/private-bus.conf), so that the portal installed on the machine never
@@ -16,10 +19,12 @@
 // - with a stand-in portal of the test's own (tests/standin_portal.py) in
 //   each of its modes, what a desktop rarely does on cue: a colour whose
 //   channels must be clamped and rounded, a cancel, a failure, an error
-//   reply, an answer that never comes (then "Cancel Pick from Screen"
-//   closes the request), the portal leaving mid-pick, a Screenshot
-//   interface of version 1. After each the window still probes the
-//   picture.
+//   reply (after which neither the shortcut nor the menus ask again), an
+//   answer that never comes (then the menus' last entry, "Cancel Pick from
+//   Screen", closes the request), the portal leaving mid-pick, a Screenshot
+//   interface of version 1. After each the window still probes the picture.
+//   A check that nothing was asked for follows a probe that the program
+//   handled after the ask would have been sent.
 //
 //   with-xvfb with-weston dbus-run-session --config-file=private-bus.conf -- with-atspi tst_screenpick_wayland
 //   -platform xcb
@@ -38,8 +43,6 @@ using RealProgram::Window;
 
 namespace {
 
-const QString PickEntry = QStringLiteral("Pick from Screen\u2026");
-const QString CancelEntry = QStringLiteral("Cancel Pick from Screen");
 const QString NoPortalTip
     = QStringLiteral("Picking from the screen needs a desktop portal (xdg-desktop-portal) with a colour picker.");
 const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -118,9 +121,11 @@ private:
     // A left click on the window's background, which makes it the one that
     // takes the keys, once it says so.
     bool activate() const;
-    // Opens the context menu at `at` and waits until its last entry is named
-    // `name`; the entry, or nothing.
-    std::optional<AtspiClient::Object> openMenu(QPoint at, const QString &name);
+    // Opens the context menu at `at` and finds it on the screen (mMenu).
+    bool openMenu(QPoint at);
+    // Chooses the open menu's last entry by key (Up from no entry reaches
+    // the last one that can be chosen), as a keyboard user does.
+    static void chooseLastEntry();
     void closeMenu() const;
     QString toolTip() const;
     QString colourField() const { return mAtspi.text(mColourField); }
@@ -222,50 +227,42 @@ bool TestScreenPickWayland::activate() const
     return active;
 }
 
-std::optional<AtspiClient::Object> TestScreenPickWayland::openMenu(QPoint at, const QString &name)
+bool TestScreenPickWayland::openMenu(QPoint at)
 {
-    // The menu is found on the screen as the pixels that changed around the
-    // point (weston draws the pointer too, so it is parked first).
+    // The menu is the pixels that changed around the point (weston draws the
+    // pointer too, so it is parked first; the field's text cursor is the
+    // field's own, inside it).
     const QRect around = QRect(mWindow->origin() + at - QPoint(50, 300), QSize(400, 600)) & Window::desktop();
+    const auto grab = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
+            .toImage();
+    };
     Window::park();
-    const QImage before = QGuiApplication::primaryScreen()
-                              ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
-                              .toImage();
+    const QImage before = grab();
     mWindow->moveTo(at);
     Window::click(3);
-    std::optional<AtspiClient::Object> entry;
-    const bool named = RealProgram::waitFor(
-        [&] {
-            for (const AtspiClient::Object &item : mAtspi.find(mProgram, AtspiClient::MenuItem)) {
-                entry = item;
-            }
-            return entry && mAtspi.name(*entry) == name;
-        },
-        200);
-    if (!named) {
-        qWarning("the menu's last entry is named \"%s\", not \"%s\"; screenshot kept in %s",
-            entry ? qPrintable(mAtspi.name(*entry)) : "(no menu)", qPrintable(name),
-            qPrintable(Window::keepScreenshot(QStringLiteral("menu"))));
-        return std::nullopt;
-    }
     Window::park();
     QRect changed;
-    RealProgram::waitFor(
-        [&] {
-            const QImage now = QGuiApplication::primaryScreen()
-                                   ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
-                                   .toImage();
-            return changedPixels(before, now, &changed) > 3000;
-        },
-        200);
+    const bool open = RealProgram::waitFor([&] { return changedPixels(before, grab(), &changed) > 3000; }, 200);
+    if (!open) {
+        qWarning(
+            "no menu opened; screenshot kept in %s", qPrintable(Window::keepScreenshot(QStringLiteral("no-menu"))));
+        return false;
+    }
     mMenu = changed.translated(around.topLeft());
-    return entry;
+    return true;
+}
+
+void TestScreenPickWayland::chooseLastEntry()
+{
+    Window::key(QStringLiteral("Up"));
+    Window::key(QStringLiteral("Return"));
 }
 
 void TestScreenPickWayland::closeMenu() const
 {
     Window::key(QStringLiteral("Escape"));
-    RealProgram::waitFor([&] { return mAtspi.find(mProgram, AtspiClient::MenuItem).isEmpty(); }, 200);
 }
 
 QString TestScreenPickWayland::toolTip() const
@@ -291,25 +288,20 @@ bool TestScreenPickWayland::probes() const
 void TestScreenPickWayland::noPortalDisablesTheEntries()
 {
     QVERIFY(startProgram());
-    // The shortcut first: it asks whether a picker is there, finds none and
-    // does nothing.
+    // The shortcut first: it asks whether a picker is there and finds none.
     Window::key(QStringLiteral("ctrl+shift+p"));
     for (const QPoint at : { ColourFieldPoint, CaptionPoint }) {
-        const auto entry = openMenu(at, PickEntry);
-        QVERIFY(entry);
-        QVERIFY2(RealProgram::waitFor([&] { return !mAtspi.inState(*entry, AtspiClient::Enabled); }, 100),
-            "the entry can be chosen with no portal on the bus");
-        QVERIFY(!mAtspi.inState(*entry, AtspiClient::Sensitive));
-        // Its tooltip shows with the pointer on it: the last entry, just
-        // above the menu's bottom edge (its frame).
-        QVERIFY(!mMenu.isEmpty());
+        QVERIFY(openMenu(at));
+        // The last entry's tooltip shows with the pointer on it, just above
+        // the menu's bottom edge (its frame); the menu shows it though the
+        // entry cannot be chosen.
         QString tip;
         for (int attempt = 0; attempt < 3 && tip.isEmpty(); ++attempt) {
             Window::moveToScreen({ mMenu.center().x() + attempt, mMenu.bottom() - 8 });
-            tip = RealProgram::waitFor([&] { return toolTip(); }, 100);
+            RealProgram::waitFor([&] { return !(tip = toolTip()).isEmpty(); }, 100);
         }
         if (tip.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("no tooltip on the disabled entry; screenshot kept in ")
+            QFAIL(qPrintable(QStringLiteral("no tooltip on the menu's last entry; screenshot kept in ")
                 + Window::keepScreenshot(QStringLiteral("no-tip"))));
         QCOMPARE(tip, NoPortalTip);
         closeMenu();
@@ -378,48 +370,49 @@ void TestScreenPickWayland::standInPortal()
             10000);
         QCOMPARE(colourField(), before);
         break;
-    case Outcome::Failed: {
+    case Outcome::Failed:
         QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 1U, 10000);
-        // From then on the entry cannot be chosen.
-        const auto entry = openMenu(ColourFieldPoint, PickEntry);
-        QVERIFY(entry);
-        QVERIFY2(RealProgram::waitFor([&] { return !mAtspi.inState(*entry, AtspiClient::Enabled); }, 100),
-            "the entry can still be chosen after the portal failed");
-        closeMenu();
-        QCOMPARE(colourField(), before);
+        // From then on neither the shortcut nor the menus ask again.
+        Window::key(QStringLiteral("ctrl+shift+p"));
+        QVERIFY(openMenu(ColourFieldPoint));
+        chooseLastEntry();
+        QVERIFY(probes());
+        QCOMPARE(standInCalls(), 1U);
         break;
-    }
-    case Outcome::Pending: {
+    case Outcome::Pending:
         QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 1U, 10000);
-        // While the request is open the entry cancels it; it is the last one.
-        QVERIFY(openMenu(ColourFieldPoint, CancelEntry));
-        Window::key(QStringLiteral("Up"));
-        Window::key(QStringLiteral("Return"));
+        // While the request is open the menus' last entry cancels it.
+        QVERIFY(openMenu(ColourFieldPoint));
+        chooseLastEntry();
         QTRY_COMPARE_WITH_TIMEOUT(standInClosed(), 1, 10000);
         QCOMPARE(colourField(), before);
         // And the next pick asks again.
+        QVERIFY(activate());
         Window::key(QStringLiteral("ctrl+shift+p"));
         QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 2U, 10000);
         break;
-    }
-    case Outcome::Left:
+    case Outcome::Left: {
         // The stand-in leaves only once PickColor has reached it.
         QVERIFY(mStandIn->waitForFinished(10000));
-        // The pick ended with the portal: the entry no longer cancels.
-        QVERIFY(openMenu(ColourFieldPoint, PickEntry));
-        closeMenu();
+        QTRY_VERIFY_WITH_TIMEOUT(!portalOnBus(), 10000);
         QCOMPARE(colourField(), before);
-        break;
-    case Outcome::TooOld: {
-        const auto entry = openMenu(ColourFieldPoint, PickEntry);
-        QVERIFY(entry);
-        QVERIFY2(RealProgram::waitFor([&] { return !mAtspi.inState(*entry, AtspiClient::Enabled); }, 100),
-            "the entry can be chosen with a portal that cannot pick");
-        closeMenu();
-        QCOMPARE(standInCalls(), 0U);
-        QCOMPARE(colourField(), before);
+        // The pick ended with it: a portal that comes back picks.
+        mStandIn->start(QStringLiteral("/usr/bin/python3"),
+            { QStringLiteral(TINTOVAR_STANDIN_PORTAL), QStringLiteral("colour"), QStringLiteral("1"),
+                QStringLiteral("0"), QStringLiteral("0") });
+        QVERIFY(mStandIn->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(portalOnBus(), 10000);
+        Window::key(QStringLiteral("ctrl+shift+p"));
+        QTRY_COMPARE_WITH_TIMEOUT(colourField(), QStringLiteral("255"), 10000);
         break;
     }
+    case Outcome::TooOld:
+        // Neither the shortcut (pressed above) nor the menus ask.
+        QVERIFY(openMenu(ColourFieldPoint));
+        chooseLastEntry();
+        QVERIFY(probes());
+        QCOMPARE(standInCalls(), 0U);
+        break;
     }
     // The window keeps working.
     QVERIFY(probes());

@@ -63,7 +63,6 @@ namespace {
     } while (false)
 
 // The texts the program shows, as they stand.
-const QString PickEntry = QStringLiteral("Pick from Screen\u2026");
 const QString HeldMessage
     = QStringLiteral("Cannot pick from the screen: another program holds the pointer or the keyboard.");
 
