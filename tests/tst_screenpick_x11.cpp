@@ -272,11 +272,8 @@ void TestScreenPickX11::initTestCase()
     QVERIFY(xsetroot.waitForFinished(10000) && xsetroot.exitCode() == 0);
 
     QVERIFY(mWindow.start(extra));
-    const auto nonEmpty = [](auto read) { return RealProgram::waitFor(read, 400); };
-    const QString found = nonEmpty([&] {
-        return RealProgram::xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-            QStringLiteral("--pid"), QString::number(mWindow.process().processId()) });
-    });
+    QString found;
+    RealProgram::waitFor([&] { return !(found = shownWindows().join(u'\n')).isEmpty(); }, 400);
     QVERIFY2(!found.isEmpty() && !found.contains(u'\n'), "the program's one window never showed");
     mMainWindow = found;
     const QString geometry
