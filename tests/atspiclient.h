@@ -23,7 +23,7 @@ class AtspiClient
 public:
     // Roles, numbered as AT-SPI numbers them (Qt's own role names differ
     // from the usual ones: an alert is an "alert message").
-    enum Role : uint { Alert = 2, Frame = 23, Label = 29, PushButton = 43, Text = 61, ToolTip = 64 };
+    enum Role : uint { Alert = 2, Label = 29, PushButton = 43, Text = 61, ToolTip = 64 };
     // States, numbered as AT-SPI numbers them.
     enum State : uint { Active = 1 };
 

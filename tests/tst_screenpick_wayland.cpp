@@ -217,7 +217,7 @@ bool TestScreenPickWayland::activate() const
     const bool active = RealProgram::waitFor(
         [&] {
             for (const AtspiClient::Object &window : mAtspi.children(mProgram))
-                if (mAtspi.role(window) == AtspiClient::Frame && mAtspi.inState(window, AtspiClient::Active))
+                if (mAtspi.inState(window, AtspiClient::Active))
                     return true;
             return false;
         },

@@ -233,6 +233,7 @@ private:
     qreal mScale = 1.0; // the program's scale on the monitor its window is on
     QPoint mOrigin; // its client area's top-left corner on the X screen
     QString mMainWindow; // its X window
+    qint64 mPid = 0; // its process
     AtspiClient mAtspi;
     AtspiClient::Object mProgram;
     AtspiClient::Object mColourField;
@@ -272,6 +273,7 @@ void TestScreenPickX11::initTestCase()
     QVERIFY(xsetroot.waitForFinished(10000) && xsetroot.exitCode() == 0);
 
     QVERIFY(mWindow.start(extra));
+    mPid = mWindow.process().processId();
     QString found;
     RealProgram::waitFor([&] { return !(found = shownWindows().join(u'\n')).isEmpty(); }, 400);
     QVERIFY2(!found.isEmpty() && !found.contains(u'\n'), "the program's one window never showed");
@@ -457,8 +459,8 @@ bool TestScreenPickX11::waitForColourField(const QString &expected) const
 
 QStringList TestScreenPickX11::shownWindows() const
 {
-    return RealProgram::xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                    QString::number(mWindow.process().processId()) })
+    return RealProgram::xdotool(
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(mPid) })
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -537,8 +539,11 @@ void TestScreenPickX11::picksEveryPixel()
     QFETCH(int, run);
     QFETCH(Route, route);
     const Run &picked = mRuns[std::size_t(run)];
+    // The row before picked another colour, so a pick that writes nothing
+    // or paints no preview cannot pass.
     const QString before = colourField();
     QVERIFY(before != numberText(picked.rgb));
+    QVERIFY(captionPixels(picked.rgb) < MinimumCaptionPixels);
 
     startPick(route);
     QVERIFY(preview(picked));
