@@ -11,6 +11,7 @@
 #include "handlers/probe.h"
 #include "pixels/placement.h"
 #include "platform/platform.h"
+#include "platform/portalcolourpick.h"
 #include "widgets/captionname.h"
 #include "widgets/colourcopy.h"
 #include "widgets/contextmenuonrelease.h"
@@ -19,10 +20,13 @@
 #include "widgets/magnifier.h"
 #include "widgets/pointercapture.h"
 #include "widgets/pointernudge.h"
+#include "widgets/screenpicker.h"
 
 #include <QFont>
+#include <QMenu>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -113,7 +117,14 @@ TForm1::TForm1(QWidget *parent)
     connect(ui->Button1, &QPushButton::clicked, this, handled(&TForm1::Button1Click));
     new EmptyPasteGuard(ui->Memo1);
     // Beyond the window's own behaviour: the caption's colour copied as text.
-    new ColourCopy(ui->Label1, ui->Edit3, this, this);
+    auto *copy = new ColourCopy(ui->Label1, ui->Edit3, this, this);
+    // And a colour taken from anywhere on the screen, by the last entry of
+    // the same menus or Ctrl+Shift+P. The portal is not asked anything yet.
+    const ScreenAccess screen = ScreenAccessOf(mPlatform, this);
+    auto *portal = screen.mode == ScreenPick::Portal ? new PortalColourPick(this) : nullptr;
+    mPicker = new ScreenPicker(ui->Label1, ui->Edit3, this, screen, portal, &mErrors, this);
+    connect(copy, &ColourCopy::menuFilled, mPicker, &ScreenPicker::addEntryTo);
+    connect(mPicker, &ScreenPicker::taken, this, &TForm1::colourPickedFromScreen);
     // And said by name, in the caption's tooltip and to a screen reader.
     new CaptionName(ui->Label1, this);
     FormCreate();
@@ -124,7 +135,12 @@ TForm1::TForm1(QWidget *parent)
     ui->Edit1->selectAll();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The picker goes with the window's children, maybe before the reader.
+    if (mPointer)
+        mPointer->setInputTaker(nullptr);
+}
 
 void TForm1::Edit3Change()
 {
@@ -148,6 +164,9 @@ void TForm1::Image1MouseUp(int X, int Y)
 
 void TForm1::Button1Click()
 {
+    // Nothing picks from the screen while the sweep holds the event loop.
+    mPicker->setHeldBack(true);
+    const auto resume = qScopeGuard([this] { mPicker->setHeldBack(false); });
     Handlers::CopySweep(sweepControls(*ui), mSweepPace);
 }
 
@@ -186,19 +205,25 @@ void TForm1::showEvent(QShowEvent *event)
         const PointerMover mover { .canMove = [platform] { return platform->canMovePointer(); },
             .moveTo = [platform, window](QPoint device) { return window && platform->movePointer(*window, device); } };
         auto *nudge = new PointerNudge(ui->Image1, mover, this);
-        mPointer = new PicturePointer(ui->Image1, windowHandle(), nudge, magnifier, this);
-        connect(mPointer, &PicturePointer::moved, this, handled(&TForm1::Image1MouseMove));
-        connect(mPointer, &PicturePointer::pressed, this, handled(&TForm1::Image1MouseDown));
-        connect(mPointer, &PicturePointer::released, this, handled(&TForm1::Image1MouseUp));
-        connect(ui->Button1, &QPushButton::pressed, magnifier, &Magnifier::closeView);
 
         // A right press anywhere must leave the pointer free for the
         // picture, so the controls' menus wait for the release. It watches
         // the window for itself, as it watches every control: it only notes
         // a right release and opens the menu once the release has been
-        // handled, so which of it and the reader sees the release first
-        // makes no difference.
+        // handled. It is made before the reader, so that the reader, whose
+        // filter is then the window's last installed, sees each event
+        // first: a release that the screen picker takes reaches it not.
         new ContextMenuOnRelease(this, this);
+
+        mPointer = new PicturePointer(ui->Image1, windowHandle(), nudge, magnifier, this);
+        connect(mPointer, &PicturePointer::moved, this, handled(&TForm1::Image1MouseMove));
+        connect(mPointer, &PicturePointer::pressed, this, handled(&TForm1::Image1MouseDown));
+        connect(mPointer, &PicturePointer::released, this, handled(&TForm1::Image1MouseUp));
+        connect(ui->Button1, &QPushButton::pressed, magnifier, &Magnifier::closeView);
+        // A live pick from the screen takes all input, and the magnifier
+        // closes as it starts.
+        mPointer->setInputTaker(mPicker);
+        connect(mPicker, &ScreenPicker::started, magnifier, &Magnifier::closeView);
     }
 
     mErrors.run([this] { FormShow(); });

@@ -19,7 +19,8 @@
 // before calling Image1MouseMove, Image1MouseDown and Image1MouseUp. The
 // helpers beside the handlers (PointerNudge, Magnifier) are handed that one
 // reading by it, in the order it writes down; they are made in showEvent().
-// Edit3Change follows
+// ScreenPicker takes a colour from anywhere on the screen into Edit3, as the
+// probe writes one. Edit3Change follows
 // every change of Edit3's text, typed or written, so a handler's write into
 // Edit3 runs it nested, before the writer's next step.
 //
@@ -42,6 +43,7 @@ namespace Ui {
 class TForm1;
 }
 class PicturePointer;
+class ScreenPicker;
 
 class TForm1 : public QWidget
 {
@@ -66,6 +68,11 @@ public:
     // The press counter, read-only, for checks that it stays 0 or 1.
     std::int32_t pressCount() const { return PressCount; }
 
+Q_SIGNALS:
+    // A colour was taken from the screen (widgets/screenpicker.h) and
+    // written into Edit3: its colour number.
+    void colourPickedFromScreen(int colourNumber);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -87,6 +94,9 @@ private:
     friend class TForm1TestAccess;
     Handlers::SweepPace mSweepPace;
     PicturePointer *mPointer = nullptr;
+    // Picking a colour from anywhere on the screen; the picture's reader
+    // hands it all input while it picks live.
+    ScreenPicker *mPicker = nullptr;
     bool mPlaced = false;
     // Where the client area was asked to stand at the first showing, in the
     // display's pixels.

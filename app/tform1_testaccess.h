@@ -8,6 +8,7 @@
 
 #include "app/tform1.h"
 #include "handlers/sweeppace_testaccess.h"
+#include "widgets/screenpicker.h"
 
 #include <utility>
 
@@ -20,4 +21,8 @@ public:
     {
         form.mSweepPace = Handlers::SweepPaceTestAccess::paced(std::move(pace));
     }
+
+    // The window's screen picker (widgets/screenpicker_testaccess.h lets a
+    // test give it a window system of its own).
+    static ScreenPicker &screenPicker(TForm1 &form) { return *form.mPicker; }
 };

@@ -9,6 +9,9 @@
 //   BM_ProbeMove            one pointer move handled: the probe's nine steps
 //                           and the nested colour entry, no repaint
 //   BM_ProbeMoveAndRepaint  the same followed by the event loop's repaint
+//   BM_ScreenPixel          reading the screen pixel under the pointer, as a
+//                           live pick from the screen does on each pointer
+//                           move (X11 only), limit 300 µs
 //   BM_LogAppend            one log line appended to a memo already holding
 //                           0, 100,000 or 200,000 lines
 //   BM_FirstSweep           the sweep as the user waits for it: a freshly
@@ -55,6 +58,7 @@
 #include "pixels/colourtext.h"
 #include "pixels/contrast.h"
 #include "pixels/sourcesurface.h"
+#include "platform/platform.h"
 #include "platform/startup.h"
 #include "widgets/fields.h"
 
@@ -68,6 +72,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -246,6 +251,24 @@ void BM_ProbeMove(benchmark::State &state)
 void BM_ProbeMoveAndRepaint(benchmark::State &state)
 {
     probeMoves(state, true);
+}
+
+// A live pick from the screen reads the pixel under the pointer on every
+// pointer move: QueryPointer and a 1 × 1 GetImage of the root window, two
+// round trips to the X server (platform/x11platform.h). The caption's
+// preview that follows is one colour set on a label.
+void BM_ScreenPixel(benchmark::State &state)
+{
+    TForm1 *form = shownForm();
+    const Platform &platform = Platform::ofApplication();
+    if (platform.screenPick() != ScreenPick::Live) {
+        state.SkipWithError("the screen is read only on X11, outside XWayland");
+        return;
+    }
+    const QWindow &window = *form->windowHandle();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform.screenColourUnderPointer(window));
+    state.counters["limit_us"] = 300;
 }
 
 // Appending one log line to a memo laid out like the window's, holding
@@ -745,6 +768,7 @@ BENCHMARK(BM_ProbeMoveAndRepaint)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreenPixel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogAppend)->Arg(0)->Arg(100000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 // Pixels, and the scale in tenths.
 BENCHMARK(BM_FirstSweep)

@@ -22,6 +22,8 @@ public:
         : Platform(parent)
     {
     }
+
+    ScreenPick screenPick() const override { return ScreenPick::Portal; }
 };
 
 // Anything else: offscreen, another platform of Qt's, or X11 in a build
@@ -76,6 +78,18 @@ std::optional<QMargins> Platform::frameAnswered(const QWindow &window) const
 {
     Q_UNUSED(window)
     return std::nullopt;
+}
+
+std::optional<std::int32_t> Platform::screenColourUnderPointer(const QWindow &window) const
+{
+    Q_UNUSED(window)
+    return std::nullopt;
+}
+
+bool Platform::movePointerBy(QPoint step) const
+{
+    Q_UNUSED(step)
+    return false;
 }
 
 FrameReport *Platform::reportFrame(QWindow &window, QObject *parent)

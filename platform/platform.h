@@ -21,9 +21,22 @@
 #include <QObject>
 #include <QPoint>
 
+#include <cstdint>
 #include <optional>
 
 class QWindow;
+
+// How the program can take a colour from anywhere on the screen.
+enum class ScreenPick {
+    // It reads the screen itself, pixel by pixel, as the pointer moves (X11).
+    Live,
+    // It asks the desktop's portal, whose own picker does the picking
+    // (Wayland, and XWayland, whose X server sees only its X11 clients).
+    Portal,
+    // Not at all (offscreen, or X11 in a build without the program's own
+    // X11 calls).
+    None,
+};
 
 // Where the window manager has put a window's frame once it framed the
 // window after mapping, told once (framed()) from inside the event loop; made
@@ -78,6 +91,18 @@ public:
     // Wayland compositor runs for its X11 clients: there the X server sees
     // only the X11 clients' windows, not the whole screen.
     virtual bool underXWayland() const { return false; }
+
+    // How a colour is taken from the screen here.
+    virtual ScreenPick screenPick() const { return ScreenPick::None; }
+    // Where screenPick() is Live: the colour word of the screen pixel under
+    // the pointer's hotspot, read from the screen in the display's own
+    // pixels, on whichever monitor the pointer is; nothing where it cannot
+    // be read. `window` is the program's window (the display it is on).
+    virtual std::optional<std::int32_t> screenColourUnderPointer(const QWindow &window) const;
+    // Moves the real pointer by `step` display pixels from where it is,
+    // wherever that is (also outside the program's window); false, with
+    // nothing moved, where it cannot (canMovePointer() false).
+    virtual bool movePointerBy(QPoint step) const;
 
 protected:
     explicit Platform(QObject *parent)

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/x11platform.h"
 
+#include "pixels/serverpixel.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -228,6 +231,37 @@ bool serverIsXWayland(xcb_connection_t *connection)
     return reply && reply->present;
 }
 
+// How the server lays out a pixel of `depth` in `visual`: nothing for a
+// visual that is not true colour (its pixels index a colour map).
+std::optional<ServerPixelFormat> pixelFormat(const xcb_setup_t *setup, std::uint8_t depth, xcb_visualid_t visual)
+{
+    std::optional<ServerPixelFormat> format;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
+        if (f.data->depth == depth) {
+            format = ServerPixelFormat();
+            format->bitsPerPixel = f.data->bits_per_pixel;
+            format->mostSignificantFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+        }
+    }
+    if (!format)
+        return std::nullopt;
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem > 0; xcb_screen_next(&screen)) {
+        for (auto d = xcb_screen_allowed_depths_iterator(screen.data); d.rem > 0; xcb_depth_next(&d)) {
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v)) {
+                if (v.data->visual_id != visual)
+                    continue;
+                if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR)
+                    return std::nullopt;
+                format->redMask = v.data->red_mask;
+                format->greenMask = v.data->green_mask;
+                format->blueMask = v.data->blue_mask;
+                return format;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 X11Platform::X11Platform(xcb_connection_t *connection, QObject *parent)
@@ -244,6 +278,41 @@ bool X11Platform::movePointer(const QWindow &window, QPoint at) const
         return false;
     xcb_warp_pointer(
         mConnection, XCB_NONE, xcb_window_t(window.winId()), 0, 0, 0, 0, std::int16_t(at.x()), std::int16_t(at.y()));
+    xcb_flush(mConnection);
+    return true;
+}
+
+std::optional<std::int32_t> X11Platform::screenColourUnderPointer(const QWindow &window) const
+{
+    // The pointer's place on its screen's root, in the server's own pixels:
+    // Qt's logical coordinates would skip device pixels at a fractional scale.
+    const auto pointer = owned(xcb_query_pointer_reply(
+        mConnection, xcb_query_pointer(mConnection, xcb_window_t(window.winId())), nullptr));
+    if (!pointer || pointer->root == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const auto image = owned(xcb_get_image_reply(mConnection,
+        xcb_get_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, pointer->root, pointer->root_x, pointer->root_y, 1, 1,
+            ~std::uint32_t(0)),
+        nullptr));
+    if (!image)
+        return std::nullopt;
+    const std::optional<ServerPixelFormat> format = pixelFormat(xcb_get_setup(mConnection), image->depth, image->visual);
+    if (!format)
+        return std::nullopt;
+    const std::uint8_t *data = xcb_get_image_data(image.get());
+    const int length = xcb_get_image_data_length(image.get());
+    return ServerPixelColour(std::span(data, std::size_t(std::max(length, 0))), *format);
+}
+
+bool X11Platform::movePointerBy(QPoint step) const
+{
+    constexpr int Limit = std::numeric_limits<std::int16_t>::max();
+    if (std::abs(step.x()) > Limit || std::abs(step.y()) > Limit)
+        return false;
+    // With no source and no destination window, the pointer moves by the
+    // offsets from where it is.
+    xcb_warp_pointer(
+        mConnection, XCB_NONE, XCB_NONE, 0, 0, 0, 0, std::int16_t(step.x()), std::int16_t(step.y()));
     xcb_flush(mConnection);
     return true;
 }

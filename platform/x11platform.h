@@ -40,6 +40,16 @@ public:
 
     bool underXWayland() const override { return mUnderXWayland; }
 
+    // The root window is the whole screen, read with GetImage; XWayland's
+    // root holds only its X11 clients' windows, so there the portal picks.
+    ScreenPick screenPick() const override { return mUnderXWayland ? ScreenPick::Portal : ScreenPick::Live; }
+    // A 1 × 1 image of the root window at the pointer's root position, in
+    // the server's pixels: two round trips (QueryPointer, GetImage). Nothing
+    // for a visual that is not true colour.
+    std::optional<std::int32_t> screenColourUnderPointer(const QWindow &window) const override;
+    // A relative WarpPointer; the server keeps the pointer on the screen.
+    bool movePointerBy(QPoint step) const override;
+
 private:
     xcb_connection_t *mConnection;
     bool mUnderXWayland = false;

@@ -3,7 +3,7 @@
 
 // Copying the caption's colour as text, on the real form: the colour field's
 // and the caption's context menus, opened by a right release as the pointer
-// rules open them, end with four entries: the colour's name, then three named
+// rules open them, have four entries: the colour's name, then three named
 // for the text each copies; a screen reader reads them by those names and can
 // press them. The name's entry copies the name alone, as a stylesheet takes
 // it, and says "(nearest name)" where the colour is not exactly that named
@@ -117,7 +117,7 @@ void TestColourMenus::entries()
     QFETCH(QString, nameEntry);
     QFETCH(QString, name);
     QFETCH(QStringList, expected);
-    // The last four entries' names, and what each puts on the clipboard.
+    // The four entries' names, and what each puts on the clipboard.
     const QStringList entryNames { nameEntry, QStringLiteral("Copy ") + expected[0],
         QStringLiteral("Copy ") + expected[1], QStringLiteral("Copy ") + expected[2] };
     const QStringList copied { name, expected[0], expected[1], expected[2] };
@@ -134,20 +134,28 @@ void TestColourMenus::entries()
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         QMenu *menu = openMenuAt(at);
         QVERIFY(menu);
-        // The last four entries, as a screen reader reads them.
+        // The four entries, found by their names as a screen reader reads
+        // them, one after the other in this order.
         QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(menu);
         QVERIFY(reader);
         const int count = reader->childCount();
-        QVERIFY(count >= 4);
+        int first = -1;
+        for (int i = 0; i < count && first < 0; ++i) {
+            QAccessibleInterface *entry = reader->child(i);
+            if (entry && entry->text(QAccessible::Name) == entryNames[0])
+                first = i;
+        }
+        QVERIFY2(first >= 0, qPrintable(entryNames[0]));
+        QVERIFY(first + 4 <= count);
         for (int i = 0; i < 4; ++i) {
-            QAccessibleInterface *entry = reader->child(count - 4 + i);
+            QAccessibleInterface *entry = reader->child(first + i);
             QVERIFY(entry);
             QCOMPARE(entry->role(), QAccessible::MenuItem);
             QCOMPARE(entry->text(QAccessible::Name), entryNames[i]);
             QVERIFY(!entry->state().disabled);
         }
         // Pressed as a screen reader presses it.
-        QAccessibleInterface *entry = reader->child(count - 4 + form);
+        QAccessibleInterface *entry = reader->child(first + form);
         QVERIFY(entry->actionInterface());
         entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), copied[form]);

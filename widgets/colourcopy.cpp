@@ -71,5 +71,6 @@ void ColourCopy::openMenu(QWidget *control, QMenu *menu, const QPoint &at)
         QAction *action = menu->addAction(tr("Copy %1").arg(text(form)));
         connect(action, &QAction::triggered, this, [this, form] { copy(form); });
     }
+    Q_EMIT menuFilled(menu);
     menu->popup(control->mapToGlobal(at));
 }

@@ -48,6 +48,10 @@ public:
     QString colourName() const;
     void copyColourName() const;
 
+Q_SIGNALS:
+    // `menu` is filled and about to open: others append their own entries.
+    void menuFilled(QMenu *menu);
+
 private:
     void openMenu(QWidget *control, QMenu *menu, const QPoint &at);
 
