@@ -188,7 +188,6 @@ private Q_SLOTS:
     void picksEveryPixel();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
-    void heldInputGivesTheMessage_data();
     void heldInputGivesTheMessage();
 
 private:
@@ -606,57 +605,21 @@ void TestScreenPickX11::cancelChangesNothing()
     QCOMPARE(colourField(), numberText(kept.rgb));
 }
 
-void TestScreenPickX11::heldInputGivesTheMessage_data()
-{
-    QTest::addColumn<QString>("held");
-    QTest::addColumn<Route>("route");
-    // With the pointer held elsewhere the keys still reach the window; with
-    // the keyboard held, the pointer still reaches the menu.
-    QTest::newRow("pointer held, shortcut") << QStringLiteral("pointer") << Route::Shortcut;
-    QTest::newRow("keyboard held, colour field's menu") << QStringLiteral("keyboard") << Route::ColourFieldMenu;
-}
-
 void TestScreenPickX11::heldInputGivesTheMessage()
 {
-    QFETCH(QString, held);
-    QFETCH(Route, route);
+    // Another program holds the pointer; the keys still reach the window.
+    // (With the keyboard held elsewhere no key reaches the window, and Qt
+    // 6.4 shows no menu while it cannot take the keyboard, so nothing could
+    // start a pick there.)
     // The row before left the first colour in the field.
     const Run &kept = mRuns[1];
     const Run &other = mRuns[0];
     QVERIFY(pick(kept));
 
     mGrab = std::make_unique<Helper>();
-    QVERIFY2(mGrab->start(QStringLiteral(TINTOVAR_HOLD_GRAB), { held }, "held"), "the other program took nothing");
-    if (route == Route::Shortcut) {
-        startPick(route);
-    } else {
-        Window::moveToScreen(onScreen(ColourFieldPoint));
-        Window::click(3);
-        QStringList windows;
-        VERIFY_ON_SCREEN(RealProgram::waitFor([&] { return (windows = shownWindows()).size() > 1; }, 200), "no-menu",
-            QStringLiteral("no menu opened"));
-        // No keys reach the menu: the pointer clicks its last entry, a few
-        // pixels above the menu's bottom edge (its frame).
-        windows.removeAll(mMainWindow);
-        QCOMPARE(windows.size(), 1);
-        const QString menu = RealProgram::xdotool(
-            { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windows.constFirst() });
-        QRect place;
-        for (const QString &line : menu.split(u'\n')) {
-            const int value = line.section(u'=', 1).toInt();
-            if (line.startsWith(u"X="))
-                place.moveLeft(value);
-            else if (line.startsWith(u"Y="))
-                place.moveTop(value);
-            else if (line.startsWith(u"WIDTH="))
-                place.setWidth(value);
-            else if (line.startsWith(u"HEIGHT="))
-                place.setHeight(value);
-        }
-        QVERIFY(!place.isEmpty());
-        Window::moveToScreen({ place.center().x(), place.bottom() - edge(8) });
-        Window::click(1);
-    }
+    QVERIFY2(mGrab->start(QStringLiteral(TINTOVAR_HOLD_GRAB), { QStringLiteral("pointer") }, "held"),
+        "the other program took nothing");
+    startPick(Route::Shortcut);
 
     const std::optional<AtspiClient::Object> box = RealProgram::waitFor([&] { return messageBox(); }, 200);
     VERIFY_ON_SCREEN(box, "no-box", QStringLiteral("no message box"));
