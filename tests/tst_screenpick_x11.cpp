@@ -474,9 +474,11 @@ std::optional<AtspiClient::Object> TestScreenPickX11::messageBox() const
 void TestScreenPickX11::startPick(Route route)
 {
     if (route == Route::Shortcut) {
-        // Over the window: a server without a window manager may hand the
-        // keys to the window under the pointer.
+        // A click on the window's background first: with no window manager
+        // nothing else makes the window the active one, whose shortcuts the
+        // keys reach (after a message box, for one).
         Window::moveToScreen(onScreen(BackgroundPoint));
+        Window::click(1);
         Window::key(QStringLiteral("ctrl+shift+p"));
         return;
     }
