@@ -76,14 +76,16 @@ uint standInCalls()
 {
     const QDBusReply<uint> reply = QDBusConnection::sessionBus().call(
         QDBusMessage::createMethodCall(PortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.tintovar.test.StandIn"), QStringLiteral("Calls")));
+            QStringLiteral("org.tintovar.test.StandIn"), QStringLiteral("Calls")),
+        QDBus::Block, 2000);
     return reply.isValid() ? reply.value() : 0;
 }
 int standInClosed()
 {
     const QDBusReply<QList<QDBusObjectPath>> reply = QDBusConnection::sessionBus().call(
         QDBusMessage::createMethodCall(PortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.tintovar.test.StandIn"), QStringLiteral("Closed")));
+            QStringLiteral("org.tintovar.test.StandIn"), QStringLiteral("Closed")),
+        QDBus::Block, 2000);
     return reply.isValid() ? int(reply.value().size()) : -1;
 }
 
@@ -138,6 +140,8 @@ private:
     AtspiClient::Object mColourField;
     AtspiClient::Object mCaption;
     QRect mMenu; // the last menu opened, on the X screen
+    QRect mMenuArea; // the screen around it, and what that showed before
+    QImage mBeforeMenu;
 };
 
 void TestScreenPickWayland::initTestCase()
@@ -240,6 +244,8 @@ bool TestScreenPickWayland::openMenu(QPoint at)
     };
     Window::park();
     const QImage before = grab();
+    mMenuArea = around;
+    mBeforeMenu = before;
     mWindow->moveTo(at);
     Window::click(3);
     Window::park();
@@ -262,7 +268,17 @@ void TestScreenPickWayland::chooseLastEntry()
 
 void TestScreenPickWayland::closeMenu() const
 {
+    // Closed once the screen around shows what it showed before.
     Window::key(QStringLiteral("Escape"));
+    Window::park();
+    RealProgram::waitFor(
+        [&] {
+            const QImage now = QGuiApplication::primaryScreen()
+                                   ->grabWindow(0, mMenuArea.x(), mMenuArea.y(), mMenuArea.width(), mMenuArea.height())
+                                   .toImage();
+            return changedPixels(mBeforeMenu, now, nullptr) < 1000;
+        },
+        200);
 }
 
 QString TestScreenPickWayland::toolTip() const
@@ -364,10 +380,13 @@ void TestScreenPickWayland::standInPortal()
     }
     case Outcome::Cancelled:
         QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 1U, 10000);
-        // The pick ended: the next one asks the portal again.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (Window::key(QStringLiteral("ctrl+shift+p")), RealProgram::waitFor([] { return standInCalls() == 2; }, 20)),
-            10000);
+        // The pick ended: the next one asks the portal again (a press that
+        // comes before the answer is handled starts nothing).
+        for (int attempt = 0; attempt < 10 && standInCalls() < 2; ++attempt) {
+            Window::key(QStringLiteral("ctrl+shift+p"));
+            RealProgram::waitFor([] { return standInCalls() == 2; }, 20);
+        }
+        QCOMPARE(standInCalls(), 2U);
         QCOMPARE(colourField(), before);
         break;
     case Outcome::Failed:
