@@ -174,9 +174,9 @@ void TestScreenPickSway::pickThroughThePortal()
 
     // The colour field's menu, found on the screen as what changed; its
     // last entry is just above its bottom edge (its frame). Qt 6.4 lists no
-    // popup menu on the accessibility bus. The first opening asks the portal
-    // whether it can pick, so the menu is opened once and closed (a click
-    // outside it) before the entry is chosen.
+    // popup menu on the accessibility bus. The opening asks the portal
+    // whether it can pick; its answer has come by the time the menu is found
+    // (a portal on the same machine answers within milliseconds).
     QVERIFY(moveTo(pointer, onBackground));
     const QImage closed = screen();
     QVERIFY(!closed.isNull());
@@ -190,16 +190,10 @@ void TestScreenPickSway::pickThroughThePortal()
         return menu.width() > 50 && menu.height() > 50;
     };
     QRect menu;
-    for (int opening = 0; opening < 2; ++opening) {
-        QVERIFY(moveTo(pointer, window->topLeft() + ColourFieldPoint));
-        QVERIFY(tell(pointer, "click right"));
-        QVERIFY(moveTo(pointer, onBackground));
-        QTRY_VERIFY_WITH_TIMEOUT(menuShown(menu), 10000);
-        if (opening == 0) {
-            QVERIFY(tell(pointer, "click"));
-            QTRY_VERIFY_WITH_TIMEOUT(!menuShown(menu), 10000);
-        }
-    }
+    QVERIFY(moveTo(pointer, window->topLeft() + ColourFieldPoint));
+    QVERIFY(tell(pointer, "click right"));
+    QVERIFY(moveTo(pointer, onBackground));
+    QTRY_VERIFY_WITH_TIMEOUT(menuShown(menu), 10000);
     QVERIFY(moveTo(pointer, { menu.center().x(), menu.bottom() - 8 }));
     QVERIFY(tell(pointer, "click"));
 
