@@ -72,9 +72,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
-#include <QWindow>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 

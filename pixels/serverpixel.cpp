@@ -32,7 +32,7 @@ std::optional<ColourWord> ServerPixelColour(std::span<const std::uint8_t> bytes,
     const int bits = format.bitsPerPixel;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return std::nullopt;
-    const std::size_t count = std::size_t(bits / 8);
+    const auto count = std::size_t(bits / 8);
     if (bytes.size() < count)
         return std::nullopt;
     std::uint32_t pixel = 0;

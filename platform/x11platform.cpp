@@ -286,8 +286,8 @@ std::optional<std::int32_t> X11Platform::screenColourUnderPointer(const QWindow 
 {
     // The pointer's place on its screen's root, in the server's own pixels:
     // Qt's logical coordinates would skip device pixels at a fractional scale.
-    const auto pointer = owned(xcb_query_pointer_reply(
-        mConnection, xcb_query_pointer(mConnection, xcb_window_t(window.winId())), nullptr));
+    const auto pointer = owned(
+        xcb_query_pointer_reply(mConnection, xcb_query_pointer(mConnection, xcb_window_t(window.winId())), nullptr));
     if (!pointer || pointer->root == XCB_WINDOW_NONE)
         return std::nullopt;
     const auto image = owned(xcb_get_image_reply(mConnection,
@@ -296,7 +296,8 @@ std::optional<std::int32_t> X11Platform::screenColourUnderPointer(const QWindow 
         nullptr));
     if (!image)
         return std::nullopt;
-    const std::optional<ServerPixelFormat> format = pixelFormat(xcb_get_setup(mConnection), image->depth, image->visual);
+    const std::optional<ServerPixelFormat> format
+        = pixelFormat(xcb_get_setup(mConnection), image->depth, image->visual);
     if (!format)
         return std::nullopt;
     const std::uint8_t *data = xcb_get_image_data(image.get());
@@ -311,8 +312,7 @@ bool X11Platform::movePointerBy(QPoint step) const
         return false;
     // With no source and no destination window, the pointer moves by the
     // offsets from where it is.
-    xcb_warp_pointer(
-        mConnection, XCB_NONE, XCB_NONE, 0, 0, 0, 0, std::int16_t(step.x()), std::int16_t(step.y()));
+    xcb_warp_pointer(mConnection, XCB_NONE, XCB_NONE, 0, 0, 0, 0, std::int16_t(step.x()), std::int16_t(step.y()));
     xcb_flush(mConnection);
     return true;
 }

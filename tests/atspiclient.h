@@ -23,7 +23,7 @@ class AtspiClient
 public:
     // Roles, numbered as AT-SPI numbers them (Qt's own role names differ
     // from the usual ones: an alert is an "alert message").
-    enum Role : uint { Alert = 2, Label = 29, PushButton = 43, Text = 61, ToolTip = 64 };
+    enum Role : uint { Alert = 2, Label = 29, MenuItem = 35, PushButton = 43, Text = 61, ToolTip = 64 };
     // States, numbered as AT-SPI numbers them.
     enum State : uint { Active = 1 };
 
@@ -69,6 +69,30 @@ public:
             QTest::qWait(100);
         } while (clock.elapsed() < timeoutMs);
         return std::nullopt;
+    }
+
+    // Has every program on the bus tell when an object gets the keyboard's
+    // focus, and hands each such event to `receiver`'s `slot`, which takes
+    // the QDBusMessage (its sender and path name the object; its first two
+    // arguments are "focused" and 1 when the object got the focus). A
+    // program tells focus changes only while someone listens for them, and
+    // the open menu's entries are found no other way: a program's popup
+    // menus are not among its children.
+    bool watchFocus(QObject *receiver, const char *slot) const
+    {
+        for (const QString &event : { QStringLiteral("focus:"), QStringLiteral("object:state-changed:focused") }) {
+            const QDBusMessage reply
+                = mBus.call(QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                QStringLiteral("/org/a11y/atspi/registry"), QStringLiteral("org.a11y.atspi.Registry"),
+                                QStringLiteral("RegisterEvent"))
+                        << event,
+                    QDBus::Block, 5000);
+            if (reply.type() != QDBusMessage::ReplyMessage)
+                return false;
+        }
+        QDBusConnection bus = mBus;
+        return bus.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+            QStringLiteral("StateChanged"), receiver, slot);
     }
 
     QList<Object> children(const Object &object) const

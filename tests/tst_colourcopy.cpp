@@ -41,9 +41,9 @@ using RealProgram::Window;
 namespace {
 
 enum class Colour { Swatch, SystemColour, NotANumber };
-// Where the copy is asked for. A menu's four actions are its last entries:
-// the name, "#RRGGBB", "rgb(...)", "hsl(...)", so Up from no entry, pressed
-// this many times, reaches each.
+// Where the copy is asked for. A menu's four copy actions are found by their
+// names, as a screen reader reads them: the name, "#RRGGBB", "rgb(...)",
+// "hsl(...)".
 enum class Route { ColourFieldMenu, CaptionMenu, ShortcutInColourField, ShortcutInLog };
 enum Form { Name = 4, Hex = 3, Rgb = 2, Hsl = 1 };
 
@@ -139,6 +139,10 @@ int changedPixels(const QImage &a, const QImage &b, QRect skip = {})
 class TestColourCopy : public QObject
 {
     Q_OBJECT
+public Q_SLOTS:
+    // The program told that an object got or lost the keyboard's focus.
+    void focusChanged(const QDBusMessage &message);
+
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
@@ -154,7 +158,7 @@ private:
     bool waitForCaption(QRgb colour) const;
     void setColour(Colour colour);
     QRect onScreen(QRect client) const;
-    void openMenuAndChoose(QPoint at, int form);
+    void openMenuAndChoose(QPoint at, const QString &copies);
     bool waitUntilActive() const;
     void clickToFocus(QPoint at) const;
     QString toolTip() const;
@@ -168,6 +172,8 @@ private:
     // window is active (its title and buttons turn grey when it is not).
     QImage mActiveTitle;
     QRgb mCaption = 0;
+    // The object that last got the keyboard's focus, as the program told it.
+    std::optional<AtspiClient::Object> mFocused;
 };
 
 void TestColourCopy::initTestCase()
@@ -194,6 +200,7 @@ void TestColourCopy::initTestCase()
     }
     QVERIFY2(captions.size() == 1, "no one label named \"Flag Color\"");
     mCaptionObject = captions.constFirst();
+    QVERIFY2(mAtspi.watchFocus(this, SLOT(focusChanged(QDBusMessage))), "cannot listen for focus changes");
 
     // wl-paste, which has to hold the keyboard to read the clipboard under
     // weston, shows a surface of its own for a moment: the window is
@@ -378,7 +385,14 @@ void TestColourCopy::setColour(Colour colour)
     mColour = colour;
 }
 
-void TestColourCopy::openMenuAndChoose(QPoint at, int form)
+void TestColourCopy::focusChanged(const QDBusMessage &message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() >= 2 && arguments[0].toString() == QLatin1String("focused") && arguments[1].toInt() == 1)
+        mFocused = AtspiClient::Object { message.service(), message.path() };
+}
+
+void TestColourCopy::openMenuAndChoose(QPoint at, const QString &copies)
 {
     // The menu opens at the pointer, or flipped to fit on the screen: it is
     // seen as a large change around the point.
@@ -394,8 +408,25 @@ void TestColourCopy::openMenuAndChoose(QPoint at, int form)
     Window::park();
     QVERIFY2(RealProgram::waitFor([&] { return changedPixels(before, mWindow.grab(around)) > 3000; }, 200),
         qPrintable(Window::keepScreenshot(QStringLiteral("no-menu"))));
-    for (int i = 0; i < form; ++i)
+    // Up from no entry, then on, until the entry that copies the text has
+    // the focus: "Copy " and the text, or for a colour that is not exactly a
+    // named one, "Copy ", the name and " (nearest name)". Each Up moves the
+    // focus to another entry, which the program tells.
+    const QStringList names { QStringLiteral("Copy ") + copies, QStringLiteral("Copy %1 (nearest name)").arg(copies) };
+    QString focused;
+    for (int presses = 0; presses < 30 && !names.contains(focused); ++presses) {
+        mFocused.reset();
         Window::key(QStringLiteral("Up"));
+        const bool moved = RealProgram::waitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return mFocused && mAtspi.role(*mFocused) == AtspiClient::MenuItem;
+            },
+            100);
+        QVERIFY2(moved, qPrintable(Window::keepScreenshot(QStringLiteral("no-entry-focused"))));
+        focused = mAtspi.name(*mFocused);
+    }
+    QVERIFY2(names.contains(focused), qPrintable(QStringLiteral("no menu entry named \"%1\"").arg(names.first())));
     Window::key(QStringLiteral("Return"));
     QVERIFY2(RealProgram::waitFor([&] { return changedPixels(before, mWindow.grab(around)) < 1000; }, 200),
         qPrintable(Window::keepScreenshot(QStringLiteral("menu-open"))));
@@ -477,8 +508,8 @@ void TestColourCopy::copies()
         return RealProgram::waitFor([&] { return (copied = clipboard()) == expected; }, attempts);
     };
     switch (route) {
-    case Route::ColourFieldMenu: openMenuAndChoose(ColourFieldPoint, form); break;
-    case Route::CaptionMenu: openMenuAndChoose(CaptionPoint, form); break;
+    case Route::ColourFieldMenu: openMenuAndChoose(ColourFieldPoint, expected); break;
+    case Route::CaptionMenu: openMenuAndChoose(CaptionPoint, expected); break;
     case Route::ShortcutInColourField:
     case Route::ShortcutInLog:
         // A left click gives the control the focus; the key goes to it. Under

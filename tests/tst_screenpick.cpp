@@ -200,7 +200,8 @@ void TestScreenPick::usePortal(const QStringList &standIn)
     if (!standIn.isEmpty()) {
         mStandIn = std::make_unique<QProcess>();
         mStandIn->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mStandIn->start(QStringLiteral("/usr/bin/python3"), QStringList { QStringLiteral(TINTOVAR_STANDIN_PORTAL) } + standIn);
+        mStandIn->start(
+            QStringLiteral("/usr/bin/python3"), QStringList { QStringLiteral(TINTOVAR_STANDIN_PORTAL) } + standIn);
         QVERIFY2(mStandIn->waitForStarted(), "cannot start the stand-in portal (python3-dbus, python3-gi)");
         QTRY_VERIFY_WITH_TIMEOUT(portalOnBus() || mStandIn->state() == QProcess::NotRunning, 10000);
         QVERIFY2(portalOnBus(), "the stand-in portal did not come up");
@@ -312,8 +313,9 @@ void TestScreenPick::cancelPaintsTheCaptionBack()
     if (byEscape) {
         key(Qt::Key_Escape);
     } else {
-        QTest::mousePress(shown->window(), Qt::RightButton, Qt::NoModifier, Background);
-        QTest::mouseRelease(shown->window(), Qt::RightButton, Qt::NoModifier, Background);
+        // Over the caption, whose menu a right click would open otherwise.
+        QTest::mousePress(shown->window(), Qt::RightButton, Qt::NoModifier, FlagLabelPlace.center());
+        QTest::mouseRelease(shown->window(), Qt::RightButton, Qt::NoModifier, FlagLabelPlace.center());
     }
     QVERIFY(!mScreen.holding);
     QCOMPARE(shown->label()->colourValue(), TypedRed);
@@ -379,8 +381,8 @@ void TestScreenPick::inputHeldElsewhere()
     const int colourBefore = shown->label()->colourValue();
     shortcut();
     QCOMPARE(shown->errors,
-        QStringList { QStringLiteral(
-            "Cannot pick from the screen: another program holds the pointer or the keyboard.") });
+        QStringList {
+            QStringLiteral("Cannot pick from the screen: another program holds the pointer or the keyboard.") });
     QVERIFY(!picker().isPicking());
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(shown->label()->colourValue(), colourBefore);
@@ -411,11 +413,14 @@ void TestScreenPick::noStartDuringTheSweep()
     int pauses = 0;
     // Inside the sweep's first pause the shortcut is pressed; the sweep is
     // then cut short by an error, which the error display shows.
-    TForm1TestAccess::setSweepPace(*shown->form, { .pause = [&](const Handlers::SweepReady &) {
-        ++pauses;
-        shortcut();
-        throw std::runtime_error("cut short");
-    }, .shown = {} });
+    TForm1TestAccess::setSweepPace(*shown->form,
+        { .pause =
+                [&](const Handlers::SweepReady &) {
+                    ++pauses;
+                    shortcut();
+                    throw std::runtime_error("cut short");
+                },
+            .shown = {} });
     QTest::mouseClick(shown->control<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(pauses, 1);
     QCOMPARE(shown->errors, QStringList { QStringLiteral("cut short.") });
@@ -451,7 +456,8 @@ void TestScreenPick::entriesWhereNothingPicks()
         QCOMPARE(entry.text, QStringLiteral("Pick from Screen\u2026"));
         QVERIFY(!entry.enabled);
         QCOMPARE(entry.toolTip,
-            QStringLiteral("Picking from the screen needs a desktop portal (xdg-desktop-portal) with a colour picker."));
+            QStringLiteral(
+                "Picking from the screen needs a desktop portal (xdg-desktop-portal) with a colour picker."));
         QVERIFY(entry.toolTipsShown);
     }
     shortcut();

@@ -31,8 +31,9 @@ namespace {
 
 ServerPixelFormat format(int bits, bool msbFirst, std::uint32_t red, std::uint32_t green, std::uint32_t blue)
 {
-    return { .bitsPerPixel = bits, .mostSignificantFirst = msbFirst, .redMask = red, .greenMask = green,
-        .blueMask = blue };
+    return {
+        .bitsPerPixel = bits, .mostSignificantFirst = msbFirst, .redMask = red, .greenMask = green, .blueMask = blue
+    };
 }
 
 } // namespace
@@ -78,8 +79,8 @@ void TestServerPixel::colour_data()
     QTest::newRow("4 bits a pixel") << Bytes { 0xFF } << format(4, false, 0x8, 0x4, 0x2) << false << 0;
     QTest::newRow("an empty mask") << Bytes { 0x34, 0xAB, 0x12, 0x00 } << format(32, false, 0xFF0000, 0x00FF00, 0)
                                    << false << 0;
-    QTest::newRow("a mask in two runs")
-        << Bytes { 0x34, 0xAB, 0x12, 0x00 } << format(32, false, 0xF000F0, 0x00FF00, 0x0000FF) << false << 0;
+    QTest::newRow("a mask in two runs") << Bytes { 0x34, 0xAB, 0x12, 0x00 }
+                                        << format(32, false, 0xF000F0, 0x00FF00, 0x0000FF) << false << 0;
 }
 
 void TestServerPixel::colour()

@@ -16,8 +16,9 @@ class QWidget;
 
 // Copying the caption's colour as text, for a stylesheet or an image editor.
 //
-// The context menus of the colour number's field and of the caption end with
-// four actions that put the caption's colour on the clipboard as plain text:
+// The context menus of the colour number's field and of the caption get
+// four actions (after the field's own, before what others append on
+// menuFilled) that put the caption's colour on the clipboard as plain text:
 // the name of the nearest named colour alone ("darkorange", as a stylesheet
 // takes it, pixels/colourname.h), then "#RRGGBB", "rgb(R, G, B)" or
 // "hsl(H, S%, L%)"; Ctrl+Shift+C anywhere in the window copies "#RRGGBB". The

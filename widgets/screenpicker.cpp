@@ -123,7 +123,7 @@ bool ScreenPicker::isPicking() const
 
 ScreenPicker::Entry ScreenPicker::entry() const
 {
-    const Entry unavailable { pickText(), false, unavailableToolTip() };
+    Entry unavailable { pickText(), false, unavailableToolTip() };
     switch (mAccess.mode) {
     case ScreenPick::Live: return { pickText(), true, {} };
     case ScreenPick::None: return unavailable;
@@ -145,11 +145,10 @@ void ScreenPicker::addEntryTo(QMenu *menu)
     menu->setToolTipsVisible(true);
     menu->addSeparator();
     QAction *action = menu->addAction(QString());
-    connect(action, &QAction::triggered, this, [this] {
-        // The menu has closed, and its hold on the pointer goes as the event
-        // loop runs on: a live pick takes the pointer after that.
-        QMetaObject::invokeMethod(this, &ScreenPicker::toggle, Qt::QueuedConnection);
-    });
+    // The menu has closed when its entry is triggered, and its hold on the
+    // pointer goes as the event loop runs on: a live pick takes the pointer
+    // after that.
+    connect(action, &QAction::triggered, this, &ScreenPicker::toggle, Qt::QueuedConnection);
     mEntries.append(action);
     refreshEntries();
 }

@@ -85,7 +85,10 @@ public:
     ScreenPicker(FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, ScreenAccess access,
         PortalColourPick *portal, ErrorDisplay *errors, QObject *parent = nullptr);
     ~ScreenPicker() override;
-    Q_DISABLE_COPY_MOVE(ScreenPicker)
+    ScreenPicker(const ScreenPicker &) = delete;
+    ScreenPicker &operator=(const ScreenPicker &) = delete;
+    ScreenPicker(ScreenPicker &&) = delete;
+    ScreenPicker &operator=(ScreenPicker &&) = delete;
 
     // Appends the entry to `menu`, after a separator, and asks the portal
     // whether it can pick, the first time.
