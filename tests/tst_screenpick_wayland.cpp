@@ -5,11 +5,13 @@
 // portal can read the screen, in the real program as a Wayland client of
 // weston (inside the test's own Xvfb), driven with real pointer and key
 // events (xdotool through weston) and read as a screen reader reads it
-// (AT-SPI): the colour field's text, the caption's description, the tooltip.
-// Qt 6.4 lists no popup menu on the accessibility bus, so a menu is found on
-// the screen (the pixels that changed around the click) and its entries are
-// chosen by key or pointed at; whether a pick was asked for is counted by the
-// stand-in portal itself.
+// (AT-SPI): the colour field's text, the caption's description, the tooltip,
+// and the name of the menu entry that gets the focus. Qt 6.4 lists no popup
+// menu on the accessibility bus, so a menu is found on the screen (the pixels
+// that changed around the click) and its entries are chosen by key (the
+// focus events name them; Up from no entry reaches the last entry that can be
+// chosen, passing over a disabled one) or pointed at; whether a pick was
+// asked for is counted by the stand-in portal itself.
 //
 // On a private session bus that starts nothing by itself
 // (tests/private-bus.conf), so that the portal installed on the machine never
@@ -43,6 +45,8 @@ using RealProgram::Window;
 
 namespace {
 
+const QString PickEntry = QStringLiteral("Pick from Screen\u2026");
+const QString CancelEntry = QStringLiteral("Cancel Pick from Screen");
 const QString NoPortalTip
     = QStringLiteral("Picking from the screen needs a desktop portal (xdg-desktop-portal) with a colour picker.");
 const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -109,6 +113,10 @@ int changedPixels(const QImage &a, const QImage &b, QRect *where)
 class TestScreenPickWayland : public QObject
 {
     Q_OBJECT
+public Q_SLOTS:
+    // The program told that an object got or lost the keyboard's focus.
+    void focusChanged(const QDBusMessage &message);
+
 private Q_SLOTS:
     void initTestCase();
     void cleanup();
@@ -125,9 +133,10 @@ private:
     bool activate() const;
     // Opens the context menu at `at` and finds it on the screen (mMenu).
     bool openMenu(QPoint at);
-    // Chooses the open menu's last entry by key (Up from no entry reaches
-    // the last one that can be chosen), as a keyboard user does.
-    static void chooseLastEntry();
+    // Chooses the open menu's last entry that can be chosen by key (Up from
+    // no entry reaches it; a disabled entry is passed over), as a keyboard
+    // user does; its name, as the program tells it when it gets the focus.
+    QString chooseLastEntry();
     void closeMenu() const;
     QString toolTip() const;
     QString colourField() const { return mAtspi.text(mColourField); }
@@ -139,6 +148,7 @@ private:
     AtspiClient::Object mProgram;
     AtspiClient::Object mColourField;
     AtspiClient::Object mCaption;
+    std::optional<AtspiClient::Object> mFocused;
     QRect mMenu; // the last menu opened, on the X screen
     QRect mMenuArea; // the screen around it, and what that showed before
     QImage mBeforeMenu;
@@ -153,6 +163,16 @@ void TestScreenPickWayland::initTestCase()
     QVERIFY2(!portalOnBus(), "a portal is on the test's bus");
     QVERIFY(!QDBusConnection::sessionBus().interface()->startService(PortalService).isValid());
     QVERIFY2(mAtspi.connect(), "no accessibility bus");
+    // Qt 6.4 lists no popup menu among a program's objects: a menu's entries
+    // are known by the focus events the program sends.
+    QVERIFY2(mAtspi.watchFocus(this, SLOT(focusChanged(QDBusMessage))), "cannot listen for focus changes");
+}
+
+void TestScreenPickWayland::focusChanged(const QDBusMessage &message)
+{
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() >= 2 && arguments[0].toString() == QLatin1String("focused") && arguments[1].toInt() == 1)
+        mFocused = AtspiClient::Object { message.service(), message.path() };
 }
 
 void TestScreenPickWayland::cleanup()
@@ -260,10 +280,19 @@ bool TestScreenPickWayland::openMenu(QPoint at)
     return true;
 }
 
-void TestScreenPickWayland::chooseLastEntry()
+QString TestScreenPickWayland::chooseLastEntry()
 {
+    mFocused.reset();
     Window::key(QStringLiteral("Up"));
+    RealProgram::waitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return mFocused && mAtspi.role(*mFocused) == AtspiClient::MenuItem;
+        },
+        100);
+    const QString name = mFocused ? mAtspi.name(*mFocused) : QString();
     Window::key(QStringLiteral("Return"));
+    return name;
 }
 
 void TestScreenPickWayland::closeMenu() const
@@ -320,6 +349,9 @@ void TestScreenPickWayland::noPortalDisablesTheEntries()
             QFAIL(qPrintable(QStringLiteral("no tooltip on the menu's last entry; screenshot kept in ")
                 + Window::keepScreenshot(QStringLiteral("no-tip"))));
         QCOMPARE(tip, NoPortalTip);
+        // It cannot be chosen: Up passes over it to the entry before.
+        const QString chosen = chooseLastEntry();
+        QVERIFY2(!chosen.isEmpty() && chosen != PickEntry, qPrintable(chosen));
         closeMenu();
     }
     QCOMPARE(colourField(), QStringLiteral("100"));
@@ -394,7 +426,10 @@ void TestScreenPickWayland::standInPortal()
         // From then on neither the shortcut nor the menus ask again.
         Window::key(QStringLiteral("ctrl+shift+p"));
         QVERIFY(openMenu(ColourFieldPoint));
-        chooseLastEntry();
+        {
+            const QString chosen = chooseLastEntry();
+            QVERIFY2(!chosen.isEmpty() && chosen != PickEntry, qPrintable(chosen));
+        }
         QVERIFY(probes());
         QCOMPARE(standInCalls(), 1U);
         break;
@@ -402,7 +437,7 @@ void TestScreenPickWayland::standInPortal()
         QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 1U, 10000);
         // While the request is open the menus' last entry cancels it.
         QVERIFY(openMenu(ColourFieldPoint));
-        chooseLastEntry();
+        QCOMPARE(chooseLastEntry(), CancelEntry);
         QTRY_COMPARE_WITH_TIMEOUT(standInClosed(), 1, 10000);
         QCOMPARE(colourField(), before);
         // And the next pick asks again.
@@ -428,7 +463,10 @@ void TestScreenPickWayland::standInPortal()
     case Outcome::TooOld:
         // Neither the shortcut (pressed above) nor the menus ask.
         QVERIFY(openMenu(ColourFieldPoint));
-        chooseLastEntry();
+        {
+            const QString chosen = chooseLastEntry();
+            QVERIFY2(!chosen.isEmpty() && chosen != PickEntry, qPrintable(chosen));
+        }
         QVERIFY(probes());
         QCOMPARE(standInCalls(), 0U);
         break;
