@@ -92,6 +92,12 @@ bool Platform::movePointerBy(QPoint step) const
     return false;
 }
 
+bool Platform::pointerHeldElsewhere(const QWindow &window) const
+{
+    Q_UNUSED(window)
+    return false;
+}
+
 FrameReport *Platform::reportFrame(QWindow &window, QObject *parent)
 {
     Q_UNUSED(window)

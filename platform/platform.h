@@ -103,6 +103,11 @@ public:
     // wherever that is (also outside the program's window); false, with
     // nothing moved, where it cannot (canMovePointer() false).
     virtual bool movePointerBy(QPoint step) const;
+    // Where screenPick() is Live: whether another program holds the pointer
+    // now. Asked before the window takes it: Qt 6.4 takes the pointer
+    // through XInput 2 and reports success even when another program's grab
+    // kept it from taking anything.
+    virtual bool pointerHeldElsewhere(const QWindow &window) const;
 
 protected:
     explicit Platform(QObject *parent)

@@ -317,6 +317,21 @@ bool X11Platform::movePointerBy(QPoint step) const
     return true;
 }
 
+bool X11Platform::pointerHeldElsewhere(const QWindow &window) const
+{
+    // A core grab of the program's own, let go at once: the server refuses
+    // it (AlreadyGrabbed, Frozen) while another client holds the pointer.
+    const auto reply = owned(xcb_grab_pointer_reply(mConnection,
+        xcb_grab_pointer(mConnection, 0, xcb_window_t(window.winId()), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    if (!reply || reply->status != XCB_GRAB_STATUS_SUCCESS)
+        return true;
+    xcb_ungrab_pointer(mConnection, XCB_CURRENT_TIME);
+    xcb_flush(mConnection);
+    return false;
+}
+
 void X11Platform::requestFrame(const QWindow &window)
 {
     const auto id = xcb_window_t(window.winId());

@@ -49,6 +49,7 @@ public:
     std::optional<std::int32_t> screenColourUnderPointer(const QWindow &window) const override;
     // A relative WarpPointer; the server keeps the pointer on the screen.
     bool movePointerBy(QPoint step) const override;
+    bool pointerHeldElsewhere(const QWindow &window) const override;
 
 private:
     xcb_connection_t *mConnection;

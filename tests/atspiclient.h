@@ -24,6 +24,8 @@ public:
     // Roles, numbered as AT-SPI numbers them (Qt's own role names differ
     // from the usual ones: an alert is an "alert message").
     enum Role : uint { Alert = 2, Label = 29, MenuItem = 35, PushButton = 43, Text = 61, ToolTip = 64 };
+    // States, numbered as AT-SPI numbers them.
+    enum State : uint { Active = 1 };
 
     // One accessible object: the bus name of its program and its path.
     struct Object
@@ -123,6 +125,16 @@ public:
             .arguments()
             .value(0)
             .toString();
+    }
+
+    // Whether the object is in `state` now.
+    bool inState(const Object &object, State state) const
+    {
+        const QDBusMessage reply
+            = call(object, QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetState"));
+        // Two 32-bit words of bits, state n in bit n % 32 of word n / 32.
+        const QList<uint> words = qdbus_cast<QList<uint>>(reply.arguments().value(0));
+        return words.size() == 2 && (words[state / 32] >> (state % 32) & 1U) != 0;
     }
 
     // Where the text cursor of an object with text stands, in characters.

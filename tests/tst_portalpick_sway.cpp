@@ -17,6 +17,7 @@
 //   with-sway tst_portalpick_sway
 
 #include "platform/portalcolourpick.h"
+#include "portalanswers.h"
 
 #include <QDBusConnection>
 #include <QDeadlineTimer>
@@ -24,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,29 +56,6 @@ bool tell(QProcess &pointer, const QByteArray &command)
             return false;
     }
     return pointer.readLine().trimmed() == "ok";
-}
-
-// The colour numbers of the portal's Response signals with response 0, as
-// dbus-monitor printed them: "uint32 0", then the colour's three "double V".
-// Each channel is turned into 0…255 here as the portal's documentation says
-// (the nearest of 0…255 to 255 × V, for V within 0…1).
-QList<int> answersSeen(const QByteArray &monitorOutput)
-{
-    QList<int> answers;
-    const QStringList signalTexts = QString::fromUtf8(monitorOutput).split(QStringLiteral("\nsignal "));
-    static const QRegularExpression doubles(QStringLiteral("double ([-0-9.e+]+)"));
-    for (const QString &text : signalTexts) {
-        if (!text.contains(QStringLiteral("member=Response")) || !text.contains(QStringLiteral("uint32 0")))
-            continue;
-        QList<int> channels;
-        for (auto match = doubles.globalMatch(text); match.hasNext();) {
-            const double value = match.next().captured(1).toDouble();
-            channels << int(255.0 * value + 0.5);
-        }
-        if (channels.size() == 3)
-            answers << channels[0] + 256 * channels[1] + 65536 * channels[2];
-    }
-    return answers;
 }
 
 } // namespace
@@ -170,7 +147,8 @@ void TestPortalPickSway::pickThroughThePortal()
     // The portal's own answer, as the bus carried it.
     QByteArray seen;
     QList<int> answers;
-    QTRY_VERIFY_WITH_TIMEOUT((seen += monitor.readAll(), answers = answersSeen(seen), !answers.isEmpty()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (seen += monitor.readAll(), answers = PortalAnswers::seen(seen), !answers.isEmpty()), 10000);
     QVERIFY2(answers.size() == 1, seen.constData());
     QCOMPARE(picked, answers.first());
 

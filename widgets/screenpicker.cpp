@@ -32,7 +32,7 @@ ScreenAccess ScreenAccessOf(const Platform &platform, QWidget *window)
     const QPointer<QWidget> top(window);
     const Platform *on = &platform;
     const auto native = [top]() -> QWindow * { return top ? top->windowHandle() : nullptr; };
-    access.holdInput = [native](bool hold) {
+    access.holdInput = [native, on](bool hold) {
         QWindow *w = native();
         if (!w)
             return false;
@@ -41,7 +41,7 @@ ScreenAccess ScreenAccessOf(const Platform &platform, QWidget *window)
             w->setMouseGrabEnabled(false);
             return true;
         }
-        if (!w->setMouseGrabEnabled(true))
+        if (on->pointerHeldElsewhere(*w) || !w->setMouseGrabEnabled(true))
             return false;
         if (w->setKeyboardGrabEnabled(true))
             return true;

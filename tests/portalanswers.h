@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// What a real portal answered, read outside the program under test: the
+// Response signals of org.freedesktop.portal.Request as dbus-monitor prints
+// them on the session bus.
+
+#include <QByteArray>
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace PortalAnswers {
+
+// The colour numbers of the Response signals with response 0, as dbus-monitor
+// printed them: "uint32 0", then the colour's three "double V". Each channel
+// is turned into 0…255 here as the portal's documentation says (the nearest
+// of 0…255 to 255 × V, for V within 0…1).
+inline QList<int> seen(const QByteArray &monitorOutput)
+{
+    QList<int> answers;
+    const QStringList signalTexts = QString::fromUtf8(monitorOutput).split(QStringLiteral("\nsignal "));
+    static const QRegularExpression doubles(QStringLiteral("double ([-0-9.e+]+)"));
+    for (const QString &text : signalTexts) {
+        if (!text.contains(QStringLiteral("member=Response")) || !text.contains(QStringLiteral("uint32 0")))
+            continue;
+        QList<int> channels;
+        for (auto match = doubles.globalMatch(text); match.hasNext();) {
+            const double value = match.next().captured(1).toDouble();
+            channels << int(255.0 * value + 0.5);
+        }
+        if (channels.size() == 3)
+            answers << channels[0] + 256 * channels[1] + 65536 * channels[2];
+    }
+    return answers;
+}
+
+} // namespace PortalAnswers
