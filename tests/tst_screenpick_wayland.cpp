@@ -246,7 +246,8 @@ bool TestScreenPickWayland::openMenu(QPoint at)
     // The menu is the pixels that changed around the point (weston draws the
     // pointer too, so it is parked first; the field's text cursor is the
     // field's own, inside it).
-    const QRect around = QRect(mWindow->origin() + at - QPoint(50, 300), QSize(400, 600)) & Window::desktop();
+    // (Room for the whole menu, about 340 pixels tall, above or below.)
+    const QRect around = QRect(mWindow->origin() + at - QPoint(50, 450), QSize(500, 900)) & Window::desktop();
     const auto grab = [&] {
         return QGuiApplication::primaryScreen()
             ->grabWindow(0, around.x(), around.y(), around.width(), around.height())
