@@ -73,6 +73,23 @@ public:
         return std::nullopt;
     }
 
+    // The one object below `root` with `role` and `name`, waiting up to
+    // `timeoutMs` for it: the bridge may answer before every object has its
+    // name. Nothing when there is none, or more than one.
+    std::optional<Object> one(const Object &root, Role role, const QString &name, int timeoutMs = 20000) const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const QList<Object> objects = find(root, role, name);
+            if (objects.size() == 1)
+                return objects.constFirst();
+            if (clock.elapsed() >= timeoutMs)
+                return std::nullopt;
+            QTest::qWait(100);
+        }
+    }
+
     QList<Object> children(const Object &object) const
     {
         const QDBusMessage reply

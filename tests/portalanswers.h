@@ -9,11 +9,26 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 namespace PortalAnswers {
+
+// Starts `monitor` as dbus-monitor watching the portal's Response signals on
+// the session bus; true once it watches (it prints the bus's NameLost and
+// NameAcquired notes then, which are read away).
+inline bool watch(QProcess &monitor)
+{
+    monitor.start(QStringLiteral("dbus-monitor"),
+        { QStringLiteral("--session"),
+            QStringLiteral("type='signal',interface='org.freedesktop.portal.Request',member='Response'") });
+    if (!monitor.waitForStarted() || !monitor.waitForReadyRead(10000))
+        return false;
+    monitor.readAll();
+    return true;
+}
 
 // The colour numbers of the Response signals with response 0, as dbus-monitor
 // printed them: "uint32 0", then the colour's three "double V". Each channel

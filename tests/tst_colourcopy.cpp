@@ -322,18 +322,12 @@ void TestColourCopy::initTestCase()
     const auto program = mAtspi.application(mWindow.process().processId());
     QVERIFY2(program, "the program never showed on the accessibility bus");
     mProgram = *program;
-    // The bridge may answer before every object has its name.
-    QList<AtspiClient::Object> captions;
-    for (int attempt = 0; attempt < 200 && captions.size() != 1; ++attempt) {
-        captions = mAtspi.find(mProgram, AtspiClient::Label, QStringLiteral("Flag Color"));
-        if (captions.size() != 1)
-            QTest::qWait(100);
-    }
-    QVERIFY2(captions.size() == 1, "no one label named \"Flag Color\"");
-    mCaptionObject = captions.constFirst();
-    const QList<AtspiClient::Object> fields = mAtspi.find(mProgram, AtspiClient::Text, QStringLiteral("Colour number"));
-    QVERIFY2(fields.size() == 1, "no one field named \"Colour number\"");
-    mColourNumberObject = fields.constFirst();
+    const auto caption = mAtspi.one(mProgram, AtspiClient::Label, QStringLiteral("Flag Color"));
+    QVERIFY2(caption, "no one label named \"Flag Color\"");
+    mCaptionObject = *caption;
+    const auto field = mAtspi.one(mProgram, AtspiClient::Text, QStringLiteral("Colour number"), 0);
+    QVERIFY2(field, "no one field named \"Colour number\"");
+    mColourNumberObject = *field;
     // The entries of a menu are heard as the keys move the focus to them.
     QVERIFY2(mFocus.listen(mAtspi.bus()), "the accessibility registry takes no listener for focus events");
 

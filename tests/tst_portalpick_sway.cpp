@@ -105,13 +105,7 @@ void TestPortalPickSway::pickThroughThePortal()
 
     // What the portal answers, seen on the bus by another program.
     QProcess monitor;
-    monitor.start(QStringLiteral("dbus-monitor"),
-        { QStringLiteral("--session"),
-            QStringLiteral("type='signal',interface='org.freedesktop.portal.Request',member='Response'") });
-    QVERIFY(monitor.waitForStarted());
-    // dbus-monitor prints the bus's NameLost/NameAcquired notes once it watches.
-    QVERIFY(monitor.waitForReadyRead(10000));
-    monitor.readAll();
+    QVERIFY(PortalAnswers::watch(monitor));
 
     QProcess pointer;
     pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);

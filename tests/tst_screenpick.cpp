@@ -288,6 +288,19 @@ void TestScreenPick::leftClickTakesTheColourOnce()
     // The pick is over: the picture's probe runs again.
     QTest::mouseMove(shown->window(), OverPicture + QPoint(1, 0));
     QCOMPARE(shown->text("Edit1"), QStringLiteral("31"));
+
+    // The colour picked heads the recent colours.
+    QMenu *menu = openMenu(shown->edit("Edit3"));
+    QVERIFY(menu);
+    QAction *recent = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == QStringLiteral("Recent Colours"))
+            recent = action;
+    QVERIFY(recent && recent->isEnabled() && recent->menu());
+    const QList<QAction *> listed = recent->menu()->actions();
+    QVERIFY(!listed.isEmpty());
+    QVERIFY2(listed.first()->text().startsWith(QStringLiteral("#12AB34, ")), qPrintable(listed.first()->text()));
+    menu->close();
 }
 
 void TestScreenPick::cancelPaintsTheCaptionBack_data()

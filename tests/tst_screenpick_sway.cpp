@@ -145,24 +145,14 @@ void TestScreenPickSway::pickThroughThePortal()
     QVERIFY2(atspi.connect(), "no accessibility bus");
     const auto found = atspi.application(program.processId());
     QVERIFY2(found, "the program never showed on the accessibility bus");
-    QList<AtspiClient::Object> fields;
-    for (int attempt = 0; attempt < 200 && fields.size() != 1; ++attempt) {
-        fields = atspi.find(*found, AtspiClient::Text, QStringLiteral("Colour number"));
-        if (fields.size() != 1)
-            QTest::qWait(100);
-    }
-    QCOMPARE(fields.size(), 1);
-    const AtspiClient::Object field = fields.constFirst();
+    const auto colourNumber = atspi.one(*found, AtspiClient::Text, QStringLiteral("Colour number"));
+    QVERIFY2(colourNumber, "no one field named \"Colour number\"");
+    const AtspiClient::Object field = *colourNumber;
     const QString before = atspi.text(field);
 
     // What the portal answers, seen on the bus by another program.
     QProcess monitor;
-    monitor.start(QStringLiteral("dbus-monitor"),
-        { QStringLiteral("--session"),
-            QStringLiteral("type='signal',interface='org.freedesktop.portal.Request',member='Response'") });
-    QVERIFY(monitor.waitForStarted());
-    QVERIFY(monitor.waitForReadyRead(10000));
-    monitor.readAll();
+    QVERIFY(PortalAnswers::watch(monitor));
 
     QProcess pointer;
     pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);

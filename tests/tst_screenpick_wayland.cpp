@@ -201,20 +201,8 @@ bool TestScreenPickWayland::startProgram()
         return false;
     }
     mProgram = *program;
-    // The bridge may answer before every object has its name.
-    const auto one = [&](AtspiClient::Role role, const QString &name) -> std::optional<AtspiClient::Object> {
-        QList<AtspiClient::Object> objects;
-        for (int attempt = 0; attempt < 200 && objects.size() != 1; ++attempt) {
-            objects = mAtspi.find(mProgram, role, name);
-            if (objects.size() != 1)
-                QTest::qWait(100);
-        }
-        if (objects.size() != 1)
-            return std::nullopt;
-        return objects.constFirst();
-    };
-    const auto field = one(AtspiClient::Text, QStringLiteral("Colour number"));
-    const auto caption = one(AtspiClient::Label, QStringLiteral("Flag Color"));
+    const auto field = mAtspi.one(mProgram, AtspiClient::Text, QStringLiteral("Colour number"));
+    const auto caption = mAtspi.one(mProgram, AtspiClient::Label, QStringLiteral("Flag Color"));
     if (!field || !caption) {
         qWarning("no one colour field or caption on the accessibility bus");
         return false;

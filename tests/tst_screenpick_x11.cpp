@@ -295,22 +295,10 @@ void TestScreenPickX11::initTestCase()
     const auto program = mAtspi.application(mWindow.process().processId());
     QVERIFY2(program, "the program never showed on the accessibility bus");
     mProgram = *program;
-    // The bridge may answer before every object has its name.
-    const auto one = [&](AtspiClient::Role role, const QString &name) -> std::optional<AtspiClient::Object> {
-        QList<AtspiClient::Object> objects;
-        for (int attempt = 0; attempt < 200 && objects.size() != 1; ++attempt) {
-            objects = mAtspi.find(mProgram, role, name);
-            if (objects.size() != 1)
-                QTest::qWait(100);
-        }
-        if (objects.size() != 1)
-            return std::nullopt;
-        return objects.constFirst();
-    };
-    const auto field = one(AtspiClient::Text, QStringLiteral("Colour number"));
+    const auto field = mAtspi.one(mProgram, AtspiClient::Text, QStringLiteral("Colour number"));
     QVERIFY2(field, "no one field named \"Colour number\"");
     mColourField = *field;
-    const auto caption = one(AtspiClient::Label, QStringLiteral("Flag Color"));
+    const auto caption = mAtspi.one(mProgram, AtspiClient::Label, QStringLiteral("Flag Color"));
     QVERIFY2(caption, "no one label named \"Flag Color\"");
     mCaption = *caption;
 
