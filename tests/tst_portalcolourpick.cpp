@@ -9,6 +9,8 @@
 //
 // Run it inside that bus: dbus-run-session --config-file=tests/private-bus.conf -- tst_portalcolourpick
 
+#include "standinportal.h"
+
 #include "platform/portalcolourpick.h"
 
 #include <QDBusConnection>
@@ -25,27 +27,6 @@
 #include <memory>
 
 namespace {
-
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-
-// Asks the stand-in what reached it (org.tintovar.test.StandIn).
-QDBusMessage askStandIn(const QString &what)
-{
-    return QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(PortalService,
-        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.tintovar.test.StandIn"), what));
-}
-
-// The request objects closed at the stand-in, in order.
-QList<QDBusObjectPath> closedRequests()
-{
-    const QDBusReply<QList<QDBusObjectPath>> reply = askStandIn(QStringLiteral("Closed"));
-    return reply.isValid() ? reply.value() : QList<QDBusObjectPath> {};
-}
-
-bool portalOnBus()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(PortalService).value();
-}
 
 } // namespace
 
@@ -81,16 +62,10 @@ private:
 
 void TestPortalColourPick::initTestCase()
 {
-    QVERIFY2(QDBusConnection::sessionBus().isConnected(),
-        "no session bus: run inside dbus-run-session --config-file=tests/private-bus.conf");
     // Only a bus that starts nothing by itself: on the machine's own session
     // bus a real portal would answer instead of the stand-in.
-    QVERIFY2(!portalOnBus(), "a portal is already on this bus: run the test on a private bus (tests/private-bus.conf)");
-    // Nor one the bus would start when asked: the machine's installed portal
-    // has its activation file in the standard service folders.
-    const QStringList activatable = QDBusConnection::sessionBus().interface()->activatableServiceNames().value();
-    QVERIFY2(!activatable.contains(PortalService),
-        "this bus would start the installed portal: run the test on a private bus (tests/private-bus.conf)");
+    const QString problem = StandInPortal::busProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestPortalColourPick::cleanup()
@@ -101,18 +76,14 @@ void TestPortalColourPick::cleanup()
         mStandIn.reset();
     }
     // The next case starts with no portal on the bus.
-    QTRY_VERIFY_WITH_TIMEOUT(!portalOnBus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!StandInPortal::onBus(), 5000);
 }
 
 void TestPortalColourPick::startStandIn(const QStringList &arguments)
 {
     mStandIn = std::make_unique<QProcess>();
-    mStandIn->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mStandIn->start(
-        QStringLiteral("/usr/bin/python3"), QStringList { QStringLiteral(TINTOVAR_STANDIN_PORTAL) } + arguments);
-    QVERIFY2(mStandIn->waitForStarted(), "cannot start the stand-in portal (python3-dbus, python3-gi)");
-    QTRY_VERIFY_WITH_TIMEOUT(portalOnBus() || mStandIn->state() == QProcess::NotRunning, 10000);
-    QVERIFY2(portalOnBus(), "the stand-in portal did not come up");
+    QVERIFY2(
+        StandInPortal::start(*mStandIn, arguments), "the stand-in portal did not come up (python3-dbus, python3-gi)");
 }
 
 void TestPortalColourPick::channel_data()
@@ -242,7 +213,7 @@ void TestPortalColourPick::pick()
     QVERIFY(!portal.start());
     QTRY_COMPARE_WITH_TIMEOUT(endedSpy.count(), 1, 10000);
     QVERIFY(!portal.isPicking());
-    QCOMPARE(askStandIn(QStringLiteral("Calls")).arguments().value(0).toUInt(), 1u);
+    QCOMPARE(StandInPortal::ask(QStringLiteral("Calls")).arguments().value(0).toUInt(), 1u);
     if (picked >= 0) {
         QCOMPARE(pickedSpy.count(), 1);
         QCOMPARE(pickedSpy.at(0).at(0).toInt(), picked);
@@ -256,7 +227,7 @@ void TestPortalColourPick::pick()
     QCOMPARE(portal.start(), availableAfter);
     if (availableAfter) {
         QTRY_COMPARE_WITH_TIMEOUT(endedSpy.count(), 2, 10000);
-        QCOMPARE(askStandIn(QStringLiteral("Calls")).arguments().value(0).toUInt(), 2u);
+        QCOMPARE(StandInPortal::ask(QStringLiteral("Calls")).arguments().value(0).toUInt(), 2u);
     }
 }
 
@@ -268,7 +239,7 @@ void TestPortalColourPick::cancelClosesTheRequest()
     QSignalSpy endedSpy(&portal, &PortalColourPick::ended);
 
     QVERIFY(portal.start());
-    QTRY_COMPARE_WITH_TIMEOUT(askStandIn(QStringLiteral("Calls")).arguments().value(0).toUInt(), 1u, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(StandInPortal::ask(QStringLiteral("Calls")).arguments().value(0).toUInt(), 1u, 10000);
     QCOMPARE(endedSpy.count(), 0);
 
     portal.cancel();
@@ -278,8 +249,8 @@ void TestPortalColourPick::cancelClosesTheRequest()
     // And the portal's request, the one named by the handle token, is closed.
     const QString expected
         = PortalRequestPath(QDBusConnection::sessionBus().baseService(), QStringLiteral("tintovar1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!closedRequests().isEmpty(), 10000);
-    const QList<QDBusObjectPath> closed = closedRequests();
+    QTRY_VERIFY_WITH_TIMEOUT(!StandInPortal::closed().isEmpty(), 10000);
+    const QList<QDBusObjectPath> closed = StandInPortal::closed();
     QCOMPARE(closed, QList<QDBusObjectPath> { QDBusObjectPath(expected) });
     QCOMPARE(pickedSpy.count(), 0);
     // Cancelled is not failed: the picker is still there.
@@ -297,7 +268,7 @@ void TestPortalColourPick::portalLeavingEndsThePick()
     // The stand-in leaves without a Response: the pick ends when it goes,
     // not at some timeout (D-Bus's own is 25 s; this waits at most 10).
     QTRY_COMPARE_WITH_TIMEOUT(endedSpy.count(), 1, 10000);
-    QVERIFY(!portalOnBus());
+    QVERIFY(!StandInPortal::onBus());
     QCOMPARE(pickedSpy.count(), 0);
     QVERIFY(!portal.isPicking());
     // Another portal may take its place: it is asked again on next need.
@@ -327,7 +298,7 @@ void TestPortalColourPick::availability()
     // Nothing is asked when the picker is made (at the window's start-up):
     // this question to the stand-in goes after anything sent before it.
     QCoreApplication::processEvents();
-    QCOMPARE(askStandIn(QStringLiteral("Gets")).arguments().value(0).toUInt(), 0u);
+    QCOMPARE(StandInPortal::ask(QStringLiteral("Gets")).arguments().value(0).toUInt(), 0u);
 
     portal.askAvailability();
     // Not blocking: the answer comes later, through the event loop.
@@ -341,11 +312,11 @@ void TestPortalColourPick::availability()
     // Asked once only.
     portal.askAvailability();
     QCOMPARE(knownSpy.count(), 1);
-    QCOMPARE(askStandIn(QStringLiteral("Gets")).arguments().value(0).toUInt(), 1u);
+    QCOMPARE(StandInPortal::ask(QStringLiteral("Gets")).arguments().value(0).toUInt(), 1u);
     // Where no picker is, a pick does not start and the portal is not called.
     QCOMPARE(portal.start(), available);
     if (!available)
-        QCOMPARE(askStandIn(QStringLiteral("Calls")).arguments().value(0).toUInt(), 0u);
+        QCOMPARE(StandInPortal::ask(QStringLiteral("Calls")).arguments().value(0).toUInt(), 0u);
     else
         portal.cancel();
 }
@@ -361,7 +332,7 @@ void TestPortalColourPick::noPortalOnTheBus()
     QVERIFY(!portal.start());
     // Nor was a portal started by the question: a bus that activates the
     // machine's installed portal would have one now.
-    QVERIFY(!portalOnBus());
+    QVERIFY(!StandInPortal::onBus());
 }
 
 QTEST_GUILESS_MAIN(TestPortalColourPick)

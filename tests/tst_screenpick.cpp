@@ -22,6 +22,7 @@
 // Run it inside that bus: dbus-run-session --config-file=tests/private-bus.conf -- tst_screenpick
 
 #include "shownform.h"
+#include "standinportal.h"
 
 #include "app/tform1_testaccess.h"
 #include "platform/portalcolourpick.h"
@@ -57,8 +58,6 @@ constexpr int TypedRed = 255;
 constexpr QPoint OverPicture = PictureOrigin + QPoint(30, 40);
 constexpr QPoint Background(300, 260);
 
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-
 // The screen as the test makes it: what the picker reads and what it did.
 struct FakeScreen
 {
@@ -87,29 +86,6 @@ struct FakeScreen
         return made;
     }
 };
-
-QDBusMessage askStandIn(const QString &what)
-{
-    return QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(PortalService,
-        QStringLiteral("/org/freedesktop/portal/desktop"), QStringLiteral("org.tintovar.test.StandIn"), what));
-}
-
-uint standInCalls()
-{
-    const QDBusReply<uint> reply = askStandIn(QStringLiteral("Calls"));
-    return reply.isValid() ? reply.value() : 0;
-}
-
-int standInClosed()
-{
-    const QDBusReply<QList<QDBusObjectPath>> reply = askStandIn(QStringLiteral("Closed"));
-    return reply.isValid() ? int(reply.value().size()) : -1;
-}
-
-bool portalOnBus()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(PortalService).value();
-}
 
 } // namespace
 
@@ -166,12 +142,8 @@ private:
 
 void TestScreenPick::initTestCase()
 {
-    QVERIFY2(QDBusConnection::sessionBus().isConnected(),
-        "no session bus: run inside dbus-run-session --config-file=tests/private-bus.conf");
-    QVERIFY2(!portalOnBus(), "a portal is already on this bus: run the test on a private bus (tests/private-bus.conf)");
-    const QStringList activatable = QDBusConnection::sessionBus().interface()->activatableServiceNames().value();
-    QVERIFY2(!activatable.contains(PortalService),
-        "this bus would start the installed portal: run the test on a private bus (tests/private-bus.conf)");
+    const QString problem = StandInPortal::busProblem();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestScreenPick::cleanup()
@@ -186,7 +158,7 @@ void TestScreenPick::cleanup()
         mStandIn->waitForFinished(5000);
         mStandIn.reset();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!portalOnBus(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!StandInPortal::onBus(), 5000);
 }
 
 void TestScreenPick::useFakeScreen()
@@ -199,12 +171,8 @@ void TestScreenPick::usePortal(const QStringList &standIn)
 {
     if (!standIn.isEmpty()) {
         mStandIn = std::make_unique<QProcess>();
-        mStandIn->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mStandIn->start(
-            QStringLiteral("/usr/bin/python3"), QStringList { QStringLiteral(TINTOVAR_STANDIN_PORTAL) } + standIn);
-        QVERIFY2(mStandIn->waitForStarted(), "cannot start the stand-in portal (python3-dbus, python3-gi)");
-        QTRY_VERIFY_WITH_TIMEOUT(portalOnBus() || mStandIn->state() == QProcess::NotRunning, 10000);
-        QVERIFY2(portalOnBus(), "the stand-in portal did not come up");
+        QVERIFY2(
+            StandInPortal::start(*mStandIn, standIn), "the stand-in portal did not come up (python3-dbus, python3-gi)");
     }
     mPortal = std::make_unique<PortalColourPick>(QDBusConnection::sessionBus());
     ScreenAccess access;
@@ -532,7 +500,7 @@ void TestScreenPick::portalEntries()
     if (enabledAfter)
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, 5000);
     if (!standIn.isEmpty())
-        QCOMPARE(standInCalls(), callsAfterSecondShortcut);
+        QCOMPARE(StandInPortal::calls(), callsAfterSecondShortcut);
     QCOMPARE(written.count(), 0);
 }
 
@@ -559,7 +527,7 @@ void TestScreenPick::portalOpenPickCancelledByTheEntry()
     // once the portal has said it can.
     QCOMPARE(lastEntry(shown->label()).text, QStringLiteral("Pick from Screen\u2026"));
     triggerLastEntry(shown->label());
-    QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 1u, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(StandInPortal::calls(), 1u, 5000);
     QVERIFY(mPortal->isPicking());
     // The window answers meanwhile: the probe runs.
     QTest::mouseMove(shown->window(), Background);
@@ -573,7 +541,7 @@ void TestScreenPick::portalOpenPickCancelledByTheEntry()
     written.clear();
     triggerLastEntry(shown->edit("Edit3"));
     QTRY_VERIFY_WITH_TIMEOUT(!mPortal->isPicking(), 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(standInClosed(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(StandInPortal::closedCount(), 1, 5000);
     QCOMPARE(written.count(), 0);
     QCOMPARE(lastEntry(shown->label()).text, QStringLiteral("Pick from Screen\u2026"));
 }

@@ -34,6 +34,7 @@
 #include "atspiclient.h"
 #include "atspifocus.h"
 #include "realprogram.h"
+#include "standinportal.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -50,7 +51,6 @@ const QString PickEntry = QStringLiteral("Pick from Screen\u2026");
 const QString CancelEntry = QStringLiteral("Cancel Pick from Screen");
 const QString NoPortalTip
     = QStringLiteral("Picking from the screen needs a desktop portal (xdg-desktop-portal) with a colour picker.");
-const QString PortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 
 // Points of the client area: over the colour field's text, over the caption,
 // over the window's background.
@@ -69,30 +69,6 @@ enum class Outcome {
     Left, // the portal leaves the bus: the pick ends
     TooOld, // the entries are disabled, nothing is asked
 };
-
-bool portalOnBus()
-{
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(PortalService).value();
-}
-
-// What reached the stand-in (org.tintovar.test.StandIn): how many PickColor
-// calls, and the requests closed.
-uint standInCalls()
-{
-    const QDBusReply<uint> reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(PortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.tintovar.test.StandIn"), QStringLiteral("Calls")),
-        QDBus::Block, 2000);
-    return reply.isValid() ? reply.value() : 0;
-}
-int standInClosed()
-{
-    const QDBusReply<QList<QDBusObjectPath>> reply = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(PortalService, QStringLiteral("/org/freedesktop/portal/desktop"),
-            QStringLiteral("org.tintovar.test.StandIn"), QStringLiteral("Closed")),
-        QDBus::Block, 2000);
-    return reply.isValid() ? int(reply.value().size()) : -1;
-}
 
 int changedPixels(const QImage &a, const QImage &b, QRect *where)
 {
@@ -157,8 +133,8 @@ void TestScreenPickWayland::initTestCase()
     QVERIFY2(Window::onWayland(), "run inside tests/with-weston");
     // Nothing answers for the portal unless the test starts it: the bus
     // starts no service by itself.
-    QVERIFY2(!portalOnBus(), "a portal is on the test's bus");
-    QVERIFY(!QDBusConnection::sessionBus().interface()->startService(PortalService).isValid());
+    QVERIFY2(!StandInPortal::onBus(), "a portal is on the test's bus");
+    QVERIFY(!QDBusConnection::sessionBus().interface()->startService(StandInPortal::Service).isValid());
     QVERIFY2(mAtspi.connect(), "no accessibility bus");
     // Qt 6.4 lists no popup menu among a program's objects: a menu's entries
     // are known by the focus events the program sends.
@@ -179,7 +155,7 @@ void TestScreenPickWayland::cleanup()
         mStandIn->waitForFinished(10000);
         mStandIn.reset();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!portalOnBus(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!StandInPortal::onBus(), 10000);
 }
 
 bool TestScreenPickWayland::startProgram()
@@ -370,10 +346,7 @@ void TestScreenPickWayland::standInPortal()
     QFETCH(QString, number);
 
     mStandIn = std::make_unique<QProcess>();
-    mStandIn->setProcessChannelMode(QProcess::ForwardedChannels);
-    mStandIn->start(QStringLiteral("/usr/bin/python3"), QStringList { QStringLiteral(TINTOVAR_STANDIN_PORTAL) } + mode);
-    QVERIFY(mStandIn->waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(portalOnBus(), 10000);
+    QVERIFY(StandInPortal::start(*mStandIn, mode, QProcess::ForwardedChannels));
     QVERIFY(startProgram());
     const QString before = colourField();
     QCOMPARE(before, QStringLiteral("100"));
@@ -382,7 +355,7 @@ void TestScreenPickWayland::standInPortal()
     switch (outcome) {
     case Outcome::Picked: {
         QTRY_COMPARE_WITH_TIMEOUT(colourField(), number, 10000);
-        QCOMPARE(standInCalls(), 1U);
+        QCOMPARE(StandInPortal::calls(2000), 1U);
         // The caption is painted in it, red in the number's low byte.
         const int n = number.toInt();
         const QString hex = QString::asprintf("#%02X%02X%02X,", n & 0xFF, (n >> 8) & 0xFF, (n >> 16) & 0xFF);
@@ -390,18 +363,18 @@ void TestScreenPickWayland::standInPortal()
         break;
     }
     case Outcome::Cancelled:
-        QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 1U, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(StandInPortal::calls(2000), 1U, 10000);
         // The pick ended: the next one asks the portal again (a press that
         // comes before the answer is handled starts nothing).
-        for (int attempt = 0; attempt < 10 && standInCalls() < 2; ++attempt) {
+        for (int attempt = 0; attempt < 10 && StandInPortal::calls(2000) < 2; ++attempt) {
             Window::key(QStringLiteral("ctrl+shift+p"));
-            RealProgram::waitFor([] { return standInCalls() == 2; }, 20);
+            RealProgram::waitFor([] { return StandInPortal::calls(2000) == 2; }, 20);
         }
-        QCOMPARE(standInCalls(), 2U);
+        QCOMPARE(StandInPortal::calls(2000), 2U);
         QCOMPARE(colourField(), before);
         break;
     case Outcome::Failed:
-        QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 1U, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(StandInPortal::calls(2000), 1U, 10000);
         // From then on neither the shortcut nor the menus ask again.
         Window::key(QStringLiteral("ctrl+shift+p"));
         QVERIFY(openMenu(ColourFieldPoint));
@@ -410,31 +383,31 @@ void TestScreenPickWayland::standInPortal()
             QVERIFY2(!chosen.isEmpty() && chosen != PickEntry, qPrintable(chosen));
         }
         QVERIFY(probes());
-        QCOMPARE(standInCalls(), 1U);
+        QCOMPARE(StandInPortal::calls(2000), 1U);
         break;
     case Outcome::Pending:
-        QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 1U, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(StandInPortal::calls(2000), 1U, 10000);
         // While the request is open the menus' last entry cancels it.
         QVERIFY(openMenu(ColourFieldPoint));
         QCOMPARE(chooseLastEntry(), CancelEntry);
-        QTRY_COMPARE_WITH_TIMEOUT(standInClosed(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(StandInPortal::closedCount(2000), 1, 10000);
         QCOMPARE(colourField(), before);
         // And the next pick asks again.
         QVERIFY(activate());
         Window::key(QStringLiteral("ctrl+shift+p"));
-        QTRY_COMPARE_WITH_TIMEOUT(standInCalls(), 2U, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(StandInPortal::calls(2000), 2U, 10000);
         break;
     case Outcome::Left: {
         // The stand-in leaves only once PickColor has reached it.
         QVERIFY(mStandIn->waitForFinished(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(!portalOnBus(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!StandInPortal::onBus(), 10000);
         QCOMPARE(colourField(), before);
         // The pick ended with it: a portal that comes back picks.
         mStandIn->start(QStringLiteral("/usr/bin/python3"),
             { QStringLiteral(TINTOVAR_STANDIN_PORTAL), QStringLiteral("colour"), QStringLiteral("1"),
                 QStringLiteral("0"), QStringLiteral("0") });
         QVERIFY(mStandIn->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(portalOnBus(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(StandInPortal::onBus(), 10000);
         Window::key(QStringLiteral("ctrl+shift+p"));
         QTRY_COMPARE_WITH_TIMEOUT(colourField(), QStringLiteral("255"), 10000);
         break;
@@ -447,7 +420,7 @@ void TestScreenPickWayland::standInPortal()
             QVERIFY2(!chosen.isEmpty() && chosen != PickEntry, qPrintable(chosen));
         }
         QVERIFY(probes());
-        QCOMPARE(standInCalls(), 0U);
+        QCOMPARE(StandInPortal::calls(2000), 0U);
         break;
     }
     // The window keeps working.
