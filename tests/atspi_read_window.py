@@ -128,7 +128,9 @@ def main():
 
 
 def read_window(process):
-    window = xdotool("search", "--sync", "--onlyvisible", "--name", "^Tintovar By Quellor")
+    # Asked until it answers: xdotool's search ends, finding nothing, at the
+    # first window destroyed while it walks the window tree.
+    window = wait_for(lambda: xdotool("search", "--onlyvisible", "--name", "^Tintovar By Quellor"), 60)
     if not check(window and "\n" not in window, "the program's window appears"):
         return 1
     geometry = dict(line.split("=", 1) for line in xdotool("getwindowgeometry", "--shell", window).splitlines())

@@ -223,14 +223,11 @@ void TestNudgeMagnifier::initTestCase()
         mXWindow = under.toULongLong();
     } else {
         // The X server places the window; its client area is the window.
-        const QString found = nonEmpty(
-            [&] {
-                return RealProgram::xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--pid"), QString::number(mWindow.process().processId()) });
-            },
-            400);
+        const QStringList found = XDoTool::searchUntilFound({ QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                                QString::number(mWindow.process().processId()) },
+            20000);
         QVERIFY2(!found.isEmpty(), "the program's window never showed");
-        mXWindow = found.section(u'\n', 0, 0).toULongLong();
+        mXWindow = found.first().toULongLong();
         const QString geometry = RealProgram::xdotool(
             { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(mXWindow) });
         for (const QString &line : geometry.split(u'\n')) {

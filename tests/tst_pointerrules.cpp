@@ -151,9 +151,8 @@ void TestPointerRules::initTestCase()
     VERIFY_ON_SCREEN(mWindow.find(), "no-window", "the picture never showed whole on the screen");
     // Under weston the window is weston's, not an X client's.
     if (Window::onWayland())
-        QVERIFY(
-            RealProgram::xdotool({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Tintovar") })
-                .isEmpty());
+        QCOMPARE(
+            XDoTool::search({ QStringLiteral("--name"), QStringLiteral("^Tintovar") }), std::optional(QStringList()));
     // The first probe makes the lower picture, white but for what is copied:
     // from here on a pixel not yet probed shows white.
     const QPoint first(5, 220);

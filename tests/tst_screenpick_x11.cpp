@@ -446,9 +446,8 @@ bool TestScreenPickX11::waitForColourField(const QString &expected) const
 
 QStringList TestScreenPickX11::shownWindows() const
 {
-    return RealProgram::xdotool(
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(mPid) })
-        .split(u'\n', Qt::SkipEmptyParts);
+    return XDoTool::search({ QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(mPid) })
+        .value_or(QStringList());
 }
 
 std::optional<AtspiClient::Object> TestScreenPickX11::messageBox() const

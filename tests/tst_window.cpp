@@ -110,10 +110,11 @@ void TestWindow::initTestCase()
 
     if (!Window::onWayland()) {
         // The program shows exactly one X window with this caption.
-        mWindowId = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-            QStringLiteral("--name"), QStringLiteral("^Tintovar By Quellor") });
-        QVERIFY2(!mWindowId.isEmpty(), "no window with the program's caption appeared");
-        QVERIFY(!mWindowId.contains(u'\n'));
+        const QStringList found = XDoTool::searchUntilFound(
+            { QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Tintovar By Quellor") });
+        QVERIFY2(!found.isEmpty(), "no window with the program's caption appeared");
+        QCOMPARE(found.size(), 1);
+        mWindowId = found.first();
     }
     if (!mWindow.find())
         QFAIL(qPrintable(QStringLiteral("the picture never showed whole on the screen; screenshot kept in ")
@@ -246,7 +247,7 @@ void TestWindow::waylandWindowHasCaptionAndAppId()
         QSKIP("weston's scene graph exists only under Wayland; under X11 see x11WindowCentredWithCaption and "
               "x11WindowClassIsTheDesktopEntrys");
     // Under Wayland the window is weston's, not an X client's.
-    QVERIFY(xdotool({ QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Tintovar") }).isEmpty());
+    QCOMPARE(XDoTool::search({ QStringLiteral("--name"), QStringLiteral("^Tintovar") }), std::optional(QStringList()));
 
     // The desktop finds the window's desktop entry, and so its name and icon,
     // by the app id: the entry's file name.
@@ -457,9 +458,10 @@ void TestWindow::badColourNumberShowsModalBox()
     if (!Window::onWayland()) {
         // Under X11 the box is a window of its own with that title (xdotool
         // matches names regardless of case, so the title is compared on its own).
-        const QString boxId = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
-            QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Tintovar$") });
-        QVERIFY2(!boxId.isEmpty() && !boxId.contains(u'\n'), "expected one X window titled \"tintovar\"");
+        const QStringList boxes = XDoTool::searchUntilFound(
+            { QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Tintovar$") });
+        QVERIFY2(boxes.size() == 1, "expected one X window titled \"tintovar\"");
+        const QString boxId = boxes.first();
         QVERIFY(boxId != mWindowId);
         QCOMPARE(xdotool({ QStringLiteral("getwindowname"), boxId }), executable);
     }

@@ -453,10 +453,10 @@ void TestWindowManagerX11::managersCloseEndsTheProgram()
 {
     RealProgram::Window program;
     QVERIFY(program.start());
-    const QString found = RealProgram::xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
-        QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(program.process().processId()) });
+    const QStringList found = XDoTool::searchUntilFound(
+        { QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(program.process().processId()) });
     QVERIFY2(!found.isEmpty(), "the program's window never showed");
-    const WId window = found.section(u'\n', 0, 0).toULongLong();
+    const WId window = found.first().toULongLong();
     QVERIFY(program.find());
 
     // The close button's request: the manager sends the window WM_DELETE_WINDOW.
