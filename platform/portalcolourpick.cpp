@@ -178,42 +178,37 @@ void PortalColourPick::unsubscribe()
     mRequestPath.clear();
 }
 
+namespace {
+
+// The colour of a Response 0: `color`, a structure of three doubles, red,
+// green and blue from 0 to 1; nothing for anything else.
+std::optional<int> ResponseColour(const QVariantMap &results)
+{
+    const QVariant colour = results.value(QStringLiteral("color"));
+    if (!colour.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const auto argument = colour.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(ddd)"))
+        return std::nullopt;
+    double red = 0, green = 0, blue = 0;
+    argument.beginStructure();
+    argument >> red >> green >> blue;
+    argument.endStructure();
+    return PortalColourNumber(red, green, blue);
+}
+
+} // namespace
+
 void PortalColourPick::onResponse(uint response, const QVariantMap &results)
 {
     if (!mPicking)
         return;
-    switch (response) {
-    case 0: {
-        // color: a structure of three doubles, red, green and blue from 0 to 1.
-        const QVariant colour = results.value(QStringLiteral("color"));
-        if (!colour.canConvert<QDBusArgument>()) {
-            fail();
-            return;
-        }
-        const auto argument = colour.value<QDBusArgument>();
-        if (argument.currentSignature() != QLatin1String("(ddd)")) {
-            fail();
-            return;
-        }
-        double red = 0, green = 0, blue = 0;
-        argument.beginStructure();
-        argument >> red >> green >> blue;
-        argument.endStructure();
-        const auto number = PortalColourNumber(red, green, blue);
-        if (!number) {
-            fail();
-            return;
-        }
-        finish(number);
-        return;
-    }
-    case 1: // the person cancelled
-        finish(std::nullopt);
-        return;
-    default: // 2: the portal could not pick; anything else is no answer it documents
-        fail();
-        return;
-    }
+    // Every Response ends this one interaction and no other: 1 is the person
+    // cancelling, 2 the interaction ending some other way (the desktop's
+    // own picker cancelled with Escape, under wlroots desktops), and a
+    // colour that cannot be read says nothing of the next pick either. None
+    // of them tells that the portal cannot pick, so the next pick asks again.
+    finish(response == 0 ? ResponseColour(results) : std::nullopt);
 }
 
 void PortalColourPick::cancel()

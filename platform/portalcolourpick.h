@@ -24,9 +24,11 @@ class QDBusServiceWatcher;
 // this object is made: the session bus is not even touched until then.
 //
 // One pick at a time. Each ends exactly once with ended(); one that gave a
-// colour emits picked() just before. A portal that fails (response 2, a
-// D-Bus error, an answer it cannot have meant) makes the picker unavailable
-// from then on; a cancelled pick (response 1, or cancel()) changes nothing.
+// colour emits picked() just before. A portal that answers PickColor with a
+// D-Bus error makes the picker unavailable from then on, as one that is not
+// there or too old does; any Response ends that pick alone (1 cancelled,
+// 2 ended otherwise, or a colour that cannot be read: nothing taken) and,
+// like cancel(), changes nothing for the next.
 class PortalColourPick : public QObject
 {
     Q_OBJECT

@@ -53,4 +53,15 @@ inline QList<int> seen(const QByteArray &monitorOutput)
     return answers;
 }
 
+// The response codes of the Response signals, in the order dbus-monitor
+// printed them: 0 a colour, 1 cancelled, 2 ended some other way.
+inline QList<uint> responses(const QByteArray &monitorOutput)
+{
+    QList<uint> codes;
+    static const QRegularExpression code(QStringLiteral("member=Response[^\\n]*\\n\\s*uint32 (\\d+)"));
+    for (auto match = code.globalMatch(QString::fromUtf8(monitorOutput)); match.hasNext();)
+        codes << match.next().captured(1).toUInt();
+    return codes;
+}
+
 } // namespace PortalAnswers

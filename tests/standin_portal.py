@@ -15,7 +15,7 @@ Modes:
     elsewhere R G B  the same, on a request object other than the one the
                      caller's handle_token names (as older portals did)
     cancelled        Response 1: the person cancelled
-    failed           Response 2: the portal could not pick
+    failed           Response 2: the interaction ended some other way
     error            PickColor answers with a D-Bus error
     text             Response 0 whose colour is a text, not a structure
     two              Response 0 whose colour is a structure of two doubles

@@ -188,12 +188,14 @@ void TestPortalColourPick::pick_data()
         QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6") }
                                                                           << 51 + 256 * 102 + 65536 * 153 << true;
     QTest::newRow("response 1: cancelled") << QStringList { QStringLiteral("cancelled") } << -1 << true;
-    QTest::newRow("response 2: failed") << QStringList { QStringLiteral("failed") } << -1 << false;
+    // Response 2 ends the interaction some other way (a desktop picker
+    // cancelled with Escape): the portal can still pick.
+    QTest::newRow("response 2: ended otherwise") << QStringList { QStringLiteral("failed") } << -1 << true;
     QTest::newRow("an error reply") << QStringList { QStringLiteral("error") } << -1 << false;
-    QTest::newRow("response 0 with a text for the colour") << QStringList { QStringLiteral("text") } << -1 << false;
+    QTest::newRow("response 0 with a text for the colour") << QStringList { QStringLiteral("text") } << -1 << true;
     QTest::newRow("response 0 with two doubles for the colour")
         << QStringList { QStringLiteral("two"), QStringLiteral("0.2"), QStringLiteral("0.4"), QStringLiteral("0.6") }
-        << -1 << false;
+        << -1 << true;
 }
 
 void TestPortalColourPick::pick()
@@ -221,8 +223,9 @@ void TestPortalColourPick::pick()
         QCOMPARE(pickedSpy.count(), 0);
     }
 
-    // A portal that failed is asked no more: the entries that start a pick
-    // are disabled from then on. One that was cancelled picks again.
+    // A portal that answered the call with an error is asked no more: the
+    // entries that start a pick are disabled from then on. After any
+    // Response it picks again.
     QCOMPARE(portal.availability() != PortalColourPick::Availability::None, availableAfter);
     QCOMPARE(portal.start(), availableAfter);
     if (availableAfter) {

@@ -456,7 +456,7 @@ void TestScreenPick::portalEntries_data()
     QTest::addColumn<uint>("callsAfterSecondShortcut");
 
     QTest::newRow("cancelled (response 1)") << QStringList { QStringLiteral("cancelled") } << true << 2u;
-    QTest::newRow("failed (response 2)") << QStringList { QStringLiteral("failed") } << false << 1u;
+    QTest::newRow("ended otherwise (response 2)") << QStringList { QStringLiteral("failed") } << true << 2u;
     QTest::newRow("D-Bus error") << QStringList { QStringLiteral("error") } << false << 1u;
     QTest::newRow("Screenshot version 1") << QStringList { QStringLiteral("version1") } << false << 0u;
     QTest::newRow("no portal on the bus") << QStringList {} << false << 0u;
@@ -492,7 +492,8 @@ void TestScreenPick::portalEntries()
         QCOMPARE(entry.enabled, enabledAfter);
         QCOMPARE(entry.toolTip == tooltip, !enabledAfter);
     }
-    // Pressed again: a portal that failed is not asked again. (The window
+    // Pressed again: a portal that answered with an error, or none, is not
+    // asked again; after any Response it is. (The window
     // is given the keyboard back from the menus first.)
     shown->form->activateWindow();
     QTRY_VERIFY(QApplication::activeWindow() == shown->form.get());

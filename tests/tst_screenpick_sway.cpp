@@ -6,14 +6,18 @@
 // wlroots backend (tests/with-sway), whose picker is slurp (a click chooses
 // the point) and grim (the point is read). The test's own virtual pointer
 // (tests/virtualpointer.c) opens the colour field's context menu, chooses
-// its last entry, "Pick from Screen…", and clicks on sway's background,
-// painted in a colour the test chose.
+// its last entry, "Pick from Screen…", and first cancels the pick with
+// Escape in slurp (its virtual keyboard), then picks again and clicks on
+// sway's background, painted in a colour the test chose.
 //
 // What the portal answered is read on the bus by dbus-monitor, outside the
-// program; the colour field, read as a screen reader reads it (AT-SPI), must
-// hold that answer's colour number. Whether the answer is the background's
-// colour is reported, not required: xdg-desktop-portal-wlr 0.7 reads the
-// point while slurp's overlay is still on the screen.
+// program. The cancelled pick's answer is Response 2 (xdg-desktop-portal's
+// "ended in some other way"), after which the field is as it was and the
+// next pick reaches the portal; the colour field, read as a screen reader
+// reads it (AT-SPI), must then hold the second answer's colour number.
+// Whether that answer is the background's colour is reported, not required:
+// headless sway draws the pointer into what grim reads, and the picker reads
+// the pixel under the pointer, so the answer can be the pointer's own pixel.
 //
 //   with-sway --size=1280x800 with-atspi tst_screenpick_sway
 
@@ -153,6 +157,7 @@ void TestScreenPickSway::pickThroughThePortal()
     // What the portal answers, seen on the bus by another program.
     QProcess monitor;
     QVERIFY(PortalAnswers::watch(monitor));
+    QByteArray seen;
 
     QProcess pointer;
     pointer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -167,9 +172,7 @@ void TestScreenPickSway::pickThroughThePortal()
     // popup menu on the accessibility bus. The opening asks the portal
     // whether it can pick; its answer has come by the time the menu is found
     // (a portal on the same machine answers within milliseconds).
-    QVERIFY(moveTo(pointer, onBackground));
-    const QImage closed = screen();
-    QVERIFY(!closed.isNull());
+    QImage closed;
     const auto menuShown = [&](QRect &menu) {
         const QImage open = screen();
         menu = QRect();
@@ -179,17 +182,46 @@ void TestScreenPickSway::pickThroughThePortal()
                     menu |= QRect(x, y, 1, 1);
         return menu.width() > 50 && menu.height() > 50;
     };
-    QRect menu;
-    QVERIFY(moveTo(pointer, window->topLeft() + ColourFieldPoint));
-    QVERIFY(tell(pointer, "click right"));
-    QVERIFY(moveTo(pointer, onBackground));
-    QTRY_VERIFY_WITH_TIMEOUT(menuShown(menu), 10000);
-    QVERIFY(moveTo(pointer, { menu.center().x(), menu.bottom() - 8 }));
-    QVERIFY(tell(pointer, "click"));
+    const auto startPick = [&] {
+        QVERIFY(moveTo(pointer, onBackground));
+        closed = screen();
+        QVERIFY(!closed.isNull());
+        QRect menu;
+        QVERIFY(moveTo(pointer, window->topLeft() + ColourFieldPoint));
+        QVERIFY(tell(pointer, "click right"));
+        QVERIFY(moveTo(pointer, onBackground));
+        QTRY_VERIFY_WITH_TIMEOUT(menuShown(menu), 10000);
+        QVERIFY(moveTo(pointer, { menu.center().x(), menu.bottom() - 8 }));
+        QVERIFY(tell(pointer, "click"));
+    };
 
-    // slurp's overlay takes clicks only once it is mapped, which nothing here
-    // can see: the pointer clicks the background point until the field
-    // changes, for at most 30 s.
+    // A pick cancelled in the desktop's picker. slurp's overlay takes keys
+    // only once it is mapped, which nothing here can see: Escape is pressed
+    // until the portal answers, for at most 30 s (an Escape before that goes
+    // to the program's window, where nothing is open that it could close).
+    startPick();
+    if (QTest::currentTestFailed())
+        return;
+    QList<uint> responses;
+    for (const QDeadlineTimer deadline(30000); responses.isEmpty() && !deadline.hasExpired();) {
+        QVERIFY(tell(pointer, "key escape"));
+        QTest::qWait(200);
+        seen += monitor.readAll();
+        responses = PortalAnswers::responses(seen);
+    }
+    QVERIFY2(responses == QList<uint> { 2 }, seen.constData());
+    // Nothing changed. slurp's overlay, which tints the whole screen, has
+    // gone once the background shows its own colour again (its top-left
+    // corner, clear of the window and the pointer).
+    QTRY_VERIFY_WITH_TIMEOUT((screen().pixel(0, 0) & 0xFFFFFF) == Background, 10000);
+    QCOMPARE(atspi.text(field), before);
+
+    // The next pick reaches the portal: the menu's entry still starts one.
+    startPick();
+    if (QTest::currentTestFailed())
+        return;
+    // slurp's overlay takes clicks only once it is mapped: the pointer clicks
+    // the background point until the field changes, for at most 30 s.
     const QDeadlineTimer deadline(30000);
     QString after = before;
     while (after == before && !deadline.hasExpired()) {
@@ -201,7 +233,6 @@ void TestScreenPickSway::pickThroughThePortal()
     QVERIFY2(after != before, "the colour field never changed");
 
     // The portal's own answer, as the bus carried it.
-    QByteArray seen;
     QList<int> answers;
     QTRY_VERIFY_WITH_TIMEOUT(
         (seen += monitor.readAll(), answers = PortalAnswers::seen(seen), !answers.isEmpty()), 10000);
@@ -210,8 +241,8 @@ void TestScreenPickSway::pickThroughThePortal()
     const int n = answers.constFirst();
     const QRgb answered = QRgb((n & 0xFF) << 16 | (n & 0xFF00) | ((n >> 16) & 0xFF));
     if (answered != Background)
-        qInfo("the portal answered #%06X where the background is #%06X: its picker read slurp's overlay", answered,
-            Background);
+        qInfo("the portal answered #%06X where the background is #%06X (what the picker read under the pointer)",
+            answered, Background);
 
     pointer.closeWriteChannel();
     QVERIFY(pointer.waitForFinished(10000));

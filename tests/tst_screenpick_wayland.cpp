@@ -330,7 +330,10 @@ void TestScreenPickWayland::standInPortal_data()
         << Outcome::Picked << QStringLiteral("65075");
     QTest::newRow("response 1, cancelled")
         << QStringList { QStringLiteral("cancelled") } << Outcome::Cancelled << QString();
-    QTest::newRow("response 2, failed") << QStringList { QStringLiteral("failed") } << Outcome::Failed << QString();
+    // Response 2 ends one interaction (the desktop's picker cancelled with
+    // Escape): the next pick asks the portal again.
+    QTest::newRow("response 2, ended otherwise")
+        << QStringList { QStringLiteral("failed") } << Outcome::Cancelled << QString();
     QTest::newRow("an error reply") << QStringList { QStringLiteral("error") } << Outcome::Failed << QString();
     QTest::newRow("no answer, then cancelled")
         << QStringList { QStringLiteral("silent") } << Outcome::Pending << QString();

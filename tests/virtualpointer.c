@@ -1,21 +1,25 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
 
-/* A pointer for a wlroots compositor (sway) that has none: headless sway's
- * seat has no input device until a client makes one. This helper makes a
- * virtual pointer (zwlr_virtual_pointer_v1) and drives it by commands read
- * from standard input, one a line:
+/* A pointer and a keyboard for a wlroots compositor (sway) that has none:
+ * headless sway's seat has no input device until a client makes one. This
+ * helper makes a virtual pointer (zwlr_virtual_pointer_v1) and a virtual
+ * keyboard (zwp_virtual_keyboard_v1) and drives them by commands read from
+ * standard input, one a line:
  *
  *   move X Y        puts the pointer at (X, Y) of the output layout, in
  *                   logical pixels
  *   click [BUTTON]  presses and releases a button: left (the default),
  *                   right or middle
+ *   key escape      presses and releases Escape, the one key of the
+ *                   keyboard's keymap (a desktop's picker, slurp, is
+ *                   cancelled by it and by nothing else)
  *
  * It answers each command with "ok" once the compositor has handled it (a
  * round trip), or "error: ..." for a line it does not understand; it starts
- * by writing "ready" once the pointer exists. The pointer stays on the seat
- * as long as this program runs, so a picker started later (slurp) sees it;
- * end of input ends it.
+ * by writing "ready" once both devices exist. They stay on the seat as long
+ * as this program runs, so a picker started later (slurp) sees them; end of
+ * input ends it.
  *
  *   virtualpointer WIDTH HEIGHT
  *
@@ -23,18 +27,34 @@
  * that absolute moves are given in.
  */
 
+#define _GNU_SOURCE /* memfd_create */
 #include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <wayland-client.h>
 
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 static struct wl_seat *seat;
 static struct zwlr_virtual_pointer_manager_v1 *manager;
+static struct zwp_virtual_keyboard_manager_v1 *keyboard_manager;
+
+/* The keyboard's keymap, in XKB's text form: Escape alone, at evdev's
+ * KEY_ESC (1), which XKB numbers 8 higher. Self-contained, so the compositor
+ * needs none of the system's keyboard files to read it. */
+static const char keymap[] = "xkb_keymap {\n"
+                             "xkb_keycodes \"virtual\" { minimum = 8; maximum = 255; <ESC> = 9; };\n"
+                             "xkb_types \"virtual\" { type \"ONE_LEVEL\" { modifiers = none; "
+                             "level_name[Level1] = \"Any\"; }; };\n"
+                             "xkb_compatibility \"virtual\" { };\n"
+                             "xkb_symbols \"virtual\" { key <ESC> { [ Escape ] }; };\n"
+                             "};\n";
 
 static void global_added(void *data, struct wl_registry *registry, uint32_t name, const char *interface,
                          uint32_t version)
@@ -45,6 +65,24 @@ static void global_added(void *data, struct wl_registry *registry, uint32_t name
         seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
     else if (strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
         manager = wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1);
+    else if (strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+        keyboard_manager = wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
+}
+
+/* The keyboard, its keymap given (the compositor maps the file and reads it
+ * up to its ending NUL). */
+static struct zwp_virtual_keyboard_v1 *make_keyboard(void)
+{
+    struct zwp_virtual_keyboard_v1 *keyboard
+        = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboard_manager, seat);
+    const int fd = memfd_create("virtualpointer-keymap", MFD_CLOEXEC);
+    if (fd < 0 || write(fd, keymap, sizeof keymap) != (ssize_t)sizeof keymap) {
+        perror("virtualpointer: the keymap's file");
+        return NULL;
+    }
+    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, sizeof keymap);
+    close(fd);
+    return keyboard;
 }
 
 static void global_removed(void *data, struct wl_registry *registry, uint32_t name)
@@ -96,12 +134,14 @@ int main(int argc, char **argv)
     struct wl_registry *registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, NULL);
     wl_display_roundtrip(display);
-    if (!manager) {
-        fprintf(stderr, "virtualpointer: the compositor offers no zwlr_virtual_pointer_manager_v1\n");
+    if (!manager || !keyboard_manager) {
+        fprintf(stderr, "virtualpointer: the compositor offers no %s\n",
+                manager ? zwp_virtual_keyboard_manager_v1_interface.name : zwlr_virtual_pointer_manager_v1_interface.name);
         return 1;
     }
     struct zwlr_virtual_pointer_v1 *pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager, seat);
-    if (!answer(display, "ready"))
+    struct zwp_virtual_keyboard_v1 *keyboard = make_keyboard();
+    if (!keyboard || !answer(display, "ready"))
         return 1;
 
     char line[256];
@@ -133,6 +173,9 @@ int main(int argc, char **argv)
             zwlr_virtual_pointer_v1_frame(pointer);
             zwlr_virtual_pointer_v1_button(pointer, now_ms(), code, WL_POINTER_BUTTON_STATE_RELEASED);
             zwlr_virtual_pointer_v1_frame(pointer);
+        } else if (strcmp(line, "key escape\n") == 0) {
+            zwp_virtual_keyboard_v1_key(keyboard, now_ms(), KEY_ESC, WL_KEYBOARD_KEY_STATE_PRESSED);
+            zwp_virtual_keyboard_v1_key(keyboard, now_ms(), KEY_ESC, WL_KEYBOARD_KEY_STATE_RELEASED);
         } else {
             printf("error: not a command: %s", line);
             fflush(stdout);
@@ -142,6 +185,7 @@ int main(int argc, char **argv)
             return 1;
     }
 
+    zwp_virtual_keyboard_v1_destroy(keyboard);
     zwlr_virtual_pointer_v1_destroy(pointer);
     wl_display_roundtrip(display);
     wl_display_disconnect(display);
