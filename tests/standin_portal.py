@@ -4,7 +4,8 @@
 # SPDX-License-Identifier: MIT
 
 """A stand-in for the desktop's portal, for the tests of the portal client
-(tst_portalcolourpick): org.freedesktop.portal.Desktop with a Screenshot
+and of picking from the screen (tst_portalcolourpick, tst_screenpick,
+tst_screenpick_wayland): org.freedesktop.portal.Desktop with a Screenshot
 interface whose PickColor answers as the mode given says, on the session bus
 of the test (a private one). It covers what a real desktop rarely does on cue.
 

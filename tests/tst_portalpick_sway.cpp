@@ -10,9 +10,10 @@
 //
 // What the portal answered is read on the bus by dbus-monitor, outside the
 // client; the colour the client gives must be that answer. Whether that
-// answer is the background's colour too is reported, not required:
-// xdg-desktop-portal-wlr 0.7 reads the point while slurp's overlay is still
-// on screen, and so answers with the overlay's colour.
+// answer is the background's colour too is reported, not required: the
+// desktop's picker reads the pixel under the pointer, and headless sway
+// draws the pointer into what grim reads, so the answer can be the
+// pointer's own pixel.
 //
 //   with-sway tst_portalpick_sway
 
@@ -147,7 +148,7 @@ void TestPortalPickSway::pickThroughThePortal()
     QCOMPARE(picked, answers.first());
 
     if (picked != BackgroundNumber)
-        qInfo("the portal answered #%06X where the background is #%06X: its picker read slurp's overlay",
+        qInfo("the portal answered #%06X where the background is #%06X (what the picker read under the pointer)",
             ((picked & 0xFF) << 16) | (picked & 0xFF00) | ((picked >> 16) & 0xFF),
             ((BackgroundNumber & 0xFF) << 16) | (BackgroundNumber & 0xFF00) | ((BackgroundNumber >> 16) & 0xFF));
 
