@@ -78,6 +78,8 @@ static struct zwp_virtual_keyboard_v1 *make_keyboard(void)
     const int fd = memfd_create("virtualpointer-keymap", MFD_CLOEXEC);
     if (fd < 0 || write(fd, keymap, sizeof keymap) != (ssize_t)sizeof keymap) {
         perror("virtualpointer: the keymap's file");
+        if (fd >= 0)
+            close(fd);
         return NULL;
     }
     zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, sizeof keymap);
