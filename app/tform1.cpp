@@ -5,23 +5,22 @@
 #include "ui_tform1.h"
 
 #include "app/builtinpicture.h"
+#include "colourtools/captionname.h"
+#include "colourtools/colourcopy.h"
+#include "colourtools/recentcoloursmenu.h"
+#include "colourtools/screenpicker.h"
 #include "handlers/colourentry.h"
 #include "handlers/copysweep.h"
 #include "handlers/pointmarking.h"
 #include "handlers/probe.h"
 #include "pixels/placement.h"
 #include "platform/platform.h"
-#include "platform/portalcolourpick.h"
-#include "widgets/captionname.h"
-#include "widgets/colourcopy.h"
 #include "widgets/contextmenuonrelease.h"
 #include "widgets/emptypasteguard.h"
 #include "widgets/fields.h"
 #include "widgets/magnifier.h"
 #include "widgets/pointercapture.h"
 #include "widgets/pointernudge.h"
-#include "widgets/recentcoloursmenu.h"
-#include "widgets/screenpicker.h"
 
 #include <QFont>
 #include <QMenu>
@@ -98,8 +97,9 @@ template <typename... Args> auto TForm1::handled(void (TForm1::*handler)(Args...
     return [this, handler](Args... args) { mErrors.run([&] { (this->*handler)(args...); }); };
 }
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(Platform &platform, QWidget *parent)
     : QWidget(parent)
+    , mPlatform(platform)
     , ui(std::make_unique<Ui::TForm1>())
 {
     substituteFonts();
@@ -115,23 +115,10 @@ TForm1::TForm1(QWidget *parent)
     ui->Image1->setPicture(BuiltinPictureFile());
     // Bound only now: the stored "100" is not a change of the text.
     connect(ui->Edit3, &QLineEdit::textChanged, this, handled(&TForm1::Edit3Change));
-    connect(ui->Button1, &QPushButton::clicked, this, handled(&TForm1::Button1Click));
+    // The sweep's button: what makes way for the sweep, then its handler.
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::sweep);
     new EmptyPasteGuard(ui->Memo1);
-    // Beyond the window's own behaviour: the caption's colour copied as text,
-    // and the colours taken since the start, to go back to one.
-    mRecentColours = new RecentColoursMenu(ui->Edit3, this);
-    auto *copy = new ColourCopy(ui->Label1, ui->Edit3, this, mRecentColours, this);
-    // And a colour taken from anywhere on the screen, by the last entry of
-    // the same menus or Ctrl+Shift+P, which joins the recent colours. The
-    // portal is not asked anything yet.
-    const ScreenAccess screen = ScreenAccessOf(mPlatform, this);
-    auto *portal = screen.mode == ScreenPick::Portal ? new PortalColourPick(this) : nullptr;
-    mPicker = new ScreenPicker(ui->Label1, ui->Edit3, this, screen, portal, &mErrors, this);
-    connect(copy, &ColourCopy::menuFilled, mPicker, &ScreenPicker::addEntryTo);
-    connect(mPicker, &ScreenPicker::taken, mRecentColours, &RecentColoursMenu::take);
-    connect(mPicker, &ScreenPicker::taken, this, &TForm1::colourPickedFromScreen);
-    // And said by name, in the caption's tooltip and to a screen reader.
-    new CaptionName(ui->Label1, this);
+    addColourTools();
     FormCreate();
 
     // The first field in the tab order holds the focus, its text selected,
@@ -140,11 +127,34 @@ TForm1::TForm1(QWidget *parent)
     ui->Edit1->selectAll();
 }
 
-TForm1::~TForm1()
+TForm1::~TForm1() = default;
+
+void TForm1::addColourTools()
 {
-    // The picker goes with the window's children, maybe before the reader.
-    if (mPointer)
-        mPointer->setInputTaker(nullptr);
+    // Beyond the window's own behaviour: the colours taken since the start,
+    // to go back to one; a colour taken from anywhere on the screen, the way
+    // the platform allows (the portal, where it is the way, is not asked
+    // anything yet); the caption's colour copied as text, in the menus of the
+    // colour field and the caption, which end with the recent colours and
+    // the picker's entry; and the caption's colour said by name, in its
+    // tooltip and to a screen reader.
+    auto *recent = new RecentColoursMenu(ui->Edit3, this);
+    mPicker = new ScreenPicker(
+        mPlatform, { .caption = ui->Label1, .colourNumber = ui->Edit3, .window = this }, recent, &mErrors, this);
+    new ColourCopy(ui->Label1, ui->Edit3, this, { .recent = recent, .picker = mPicker }, this);
+    new CaptionName(ui->Label1, this);
+}
+
+void TForm1::sweep()
+{
+    // Everything that makes way for the sweep, which holds the event loop
+    // until it ends, is here: the magnifier closes, and no pick from the
+    // screen starts until the sweep is over.
+    if (mMagnifier)
+        mMagnifier->closeView();
+    mPicker->setHeldBack(true);
+    const auto resume = qScopeGuard([this] { mPicker->setHeldBack(false); });
+    mErrors.run([this] { Button1Click(); });
 }
 
 void TForm1::Edit3Change()
@@ -169,9 +179,6 @@ void TForm1::Image1MouseUp(int X, int Y)
 
 void TForm1::Button1Click()
 {
-    // Nothing picks from the screen while the sweep holds the event loop.
-    mPicker->setHeldBack(true);
-    const auto resume = qScopeGuard([this] { mPicker->setHeldBack(false); });
     Handlers::CopySweep(sweepControls(*ui), mSweepPace);
 }
 
@@ -196,46 +203,45 @@ void TForm1::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
 
-    if (!mPointer) {
-        // The native window exists from here on. Its raw input is read once,
-        // by the picture's reader, which hands it to the helpers beside the
-        // handlers and to the handlers in one written order
-        // (widgets/pointercapture.h): the arrow keys move the pointer over
-        // the picture, and the wheel there opens a magnified view of it that
-        // follows the probe.
-        auto *magnifier = new Magnifier(ui->Image1);
-        // Whether and how the pointer is moved is the window system's to say.
-        const QPointer<QWindow> window = windowHandle();
-        Platform *platform = &mPlatform;
-        const PointerMover mover { .canMove = [platform] { return platform->canMovePointer(); },
-            .moveTo = [platform, window](QPoint device) { return window && platform->movePointer(*window, device); } };
-        auto *nudge = new PointerNudge(ui->Image1, mover, this);
-
-        // A right press anywhere must leave the pointer free for the
-        // picture, so the controls' menus wait for the release. It watches
-        // the window for itself, as it watches every control: it only notes
-        // a right release and opens the menu once the release has been
-        // handled. It is made before the reader, so that the reader, whose
-        // filter is then the window's last installed, sees each event
-        // first: a release that the screen picker takes reaches it not.
-        new ContextMenuOnRelease(this, this);
-
-        mPointer = new PicturePointer(ui->Image1, windowHandle(), nudge, magnifier, this);
-        connect(mPointer, &PicturePointer::moved, this, handled(&TForm1::Image1MouseMove));
-        connect(mPointer, &PicturePointer::pressed, this, handled(&TForm1::Image1MouseDown));
-        connect(mPointer, &PicturePointer::released, this, handled(&TForm1::Image1MouseUp));
-        connect(ui->Button1, &QPushButton::pressed, magnifier, &Magnifier::closeView);
-        // A live pick from the screen takes all input, and the magnifier
-        // closes as it starts.
-        mPointer->setInputTaker(mPicker);
-        connect(mPicker, &ScreenPicker::started, magnifier, &Magnifier::closeView);
-    }
+    // The native window exists from here on.
+    if (!mPointer)
+        addPictureHelpers();
 
     mErrors.run([this] { FormShow(); });
     if (!mPlaced) {
         placeOnDesktop();
         mPlaced = true;
     }
+}
+
+void TForm1::addPictureHelpers()
+{
+    // The window's raw input is read once, by the picture's reader, which
+    // hands it to the helpers beside the handlers and to the handlers in one
+    // written order (widgets/pointercapture.h): a live pick from the screen
+    // takes all of it; the arrow keys move the pointer over the picture; the
+    // wheel there opens a magnified view of it that follows the probe; and a
+    // right release opens the control's menu, as the menus wait for the
+    // release so that a right press leaves the pointer free for the picture.
+    mMagnifier = new Magnifier(ui->Image1);
+    // Whether and how the pointer is moved is the window system's to say.
+    auto *nudge = new PointerNudge(
+        ui->Image1,
+        [this](QPoint device) {
+            const QWindow *window = windowHandle();
+            return window && mPlatform.movePointer(*window, device);
+        },
+        this);
+    auto *menus = new ContextMenuOnRelease(this, this);
+    mPointer = new PicturePointer(
+        ui->Image1, windowHandle(), { .nudge = nudge, .magnifier = mMagnifier, .menus = menus }, this);
+    connect(mPointer, &PicturePointer::moved, this, handled(&TForm1::Image1MouseMove));
+    connect(mPointer, &PicturePointer::pressed, this, handled(&TForm1::Image1MouseDown));
+    connect(mPointer, &PicturePointer::released, this, handled(&TForm1::Image1MouseUp));
+    mPicker->takeInputThrough(*mPointer);
+    // Beyond the reader's own steps the magnifier closes at two moments: when
+    // the sweep starts (sweep()) and, here, when a pick takes the input.
+    connect(mPicker, &ScreenPicker::inputTaken, mMagnifier, &Magnifier::closeView);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)

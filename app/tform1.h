@@ -17,19 +17,23 @@
 // PicturePointer reads the window's raw events, says where the pointer is
 // and applies the picture's own capture rules (widgets/pointercapture.h)
 // before calling Image1MouseMove, Image1MouseDown and Image1MouseUp. The
-// helpers beside the handlers (PointerNudge, Magnifier) are handed that one
-// reading by it, in the order it writes down; they are made in showEvent().
-// ScreenPicker takes a colour from anywhere on the screen into Edit3, as the
-// probe writes one. Edit3Change follows
-// every change of Edit3's text, typed or written, so a handler's write into
-// Edit3 runs it nested, before the writer's next step.
+// helpers beside the handlers (PointerNudge, Magnifier, the menus on the
+// right release, a live pick) are handed that one reading by it, in the
+// order it writes down; they are added at the first showing.
+// The colour tools (colourtools/: copying the colour as text, the recent
+// colours, the caption's name, ScreenPicker) are added in the constructor;
+// a colour they make the current one is written into Edit3. Edit3Change
+// follows every change of Edit3's text, typed or written, so a handler's
+// write into Edit3 runs it nested, before the writer's next step.
+//
+// What the window system can do beyond Qt is asked of the Platform it is
+// handed (platform/platform.h), which outlives it.
 //
 // Each handler is entered through the ErrorDisplay (widgets/errordisplay.h):
 // an error that one raises ends it and is shown in a modal box, and the
 // program goes on.
 
 #include "handlers/copysweep.h"
-#include "platform/platform.h"
 #include "widgets/errordisplay.h"
 
 #include <QMargins>
@@ -42,15 +46,16 @@
 namespace Ui {
 class TForm1;
 }
+class Magnifier;
 class PicturePointer;
-class RecentColoursMenu;
+class Platform;
 class ScreenPicker;
 
 class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(Platform &platform, QWidget *parent = nullptr);
     ~TForm1() override;
     Q_DISABLE_COPY(TForm1)
 
@@ -69,11 +74,6 @@ public:
     // The press counter, read-only, for checks that it stays 0 or 1.
     std::int32_t pressCount() const { return PressCount; }
 
-Q_SIGNALS:
-    // A colour was taken from the screen (widgets/screenpicker.h) and
-    // written into Edit3: its colour number.
-    void colourPickedFromScreen(int colourNumber);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -81,13 +81,19 @@ protected:
 private:
     // A slot that runs `handler` as the event loop runs a handler.
     template <typename... Args> auto handled(void (TForm1::*handler)(Args...));
+    // The parts beyond the window's own behaviour, and the helpers of the
+    // picture once the native window exists.
+    void addColourTools();
+    void addPictureHelpers();
+    // Button1's click: what makes way for the sweep, then Button1Click.
+    void sweep();
     // The placement at the first showing (pixels/placement.h), and once
     // more when the manager tells where it put the frame.
     void placeOnDesktop();
     void placeAgainByTheFrame(QPoint corner, QMargins frame);
 
     // What the window system can do beyond Qt (platform/platform.h).
-    Platform &mPlatform = Platform::ofApplication();
+    Platform &mPlatform;
     std::unique_ptr<Ui::TForm1> ui;
     ErrorDisplay mErrors { this };
     // The copy sweep's pace: the program's own 10 ms after each pixel.
@@ -95,9 +101,7 @@ private:
     friend class TForm1TestAccess;
     Handlers::SweepPace mSweepPace;
     PicturePointer *mPointer = nullptr;
-    // The colours the user took (copied, or picked from the screen: a pick
-    // is handed to its take()), shown in the colour menus.
-    RecentColoursMenu *mRecentColours = nullptr;
+    Magnifier *mMagnifier = nullptr;
     // Picking a colour from anywhere on the screen; the picture's reader
     // hands it all input while it picks live.
     ScreenPicker *mPicker = nullptr;

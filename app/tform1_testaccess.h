@@ -7,8 +7,8 @@
 // window. The program's own code does not include this header.
 
 #include "app/tform1.h"
+#include "colourtools/screenpicker.h"
 #include "handlers/sweeppace_testaccess.h"
-#include "widgets/screenpicker.h"
 
 #include <utility>
 
@@ -22,7 +22,7 @@ public:
         form.mSweepPace = Handlers::SweepPaceTestAccess::paced(std::move(pace));
     }
 
-    // The window's screen picker (widgets/screenpicker_testaccess.h lets a
+    // The window's screen picker (colourtools/screenpicker_testaccess.h lets a
     // test give it a window system of its own).
     static ScreenPicker &screenPicker(TForm1 &form) { return *form.mPicker; }
 };

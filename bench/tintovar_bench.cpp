@@ -60,6 +60,7 @@
 #include "pixels/contrast.h"
 #include "pixels/sourcesurface.h"
 #include "platform/platform.h"
+#include "platform/platformloader.h"
 #include "platform/startup.h"
 #include "widgets/fields.h"
 
@@ -178,14 +179,16 @@ double mean(const std::vector<double> &values)
 
 // ---- In-process rows ----------------------------------------------------------
 
-// The form the in-process rows measure, made on first use and gone before the
-// application.
+// The form the in-process rows measure, on the platform Qt runs on, made on
+// first use and gone before the application (the platform after the form).
+std::unique_ptr<Platform> thePlatform;
 std::unique_ptr<TForm1> theForm;
 
 TForm1 *shownForm()
 {
     if (!theForm) {
-        theForm = std::make_unique<TForm1>();
+        thePlatform = LoadPlatform();
+        theForm = std::make_unique<TForm1>(*thePlatform);
         theForm->show();
         if (!QTest::qWaitForWindowExposed(theForm.get()))
             qFatal("the window was not exposed");
@@ -244,7 +247,7 @@ void BM_ProbeMoveAndRepaint(benchmark::State &state)
 void BM_ScreenPixel(benchmark::State &state)
 {
     TForm1 *form = shownForm();
-    const Platform &platform = Platform::ofApplication();
+    const Platform &platform = *thePlatform;
     if (platform.screenPick() != ScreenPick::Live) {
         state.SkipWithError("the screen is read only on X11, outside XWayland");
         return;
@@ -328,9 +331,12 @@ struct Stretch
 struct FreshProgram
 {
     QApplication app;
+    std::unique_ptr<Platform> platform;
     TForm1 form;
     FreshProgram(int &argc, char **argv)
         : app(argc, argv)
+        , platform(LoadPlatform())
+        , form(*platform)
     {
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
@@ -630,7 +636,9 @@ int startupStepsChild(int argc, char **argv, bool warm)
             QFontMetrics(QFont(QStringLiteral("Tahoma"), 8)).horizontalAdvance(QStringLiteral("Copy-Image")));
         marks.mark("warm_fonts");
     }
-    TForm1 form;
+    // As main() makes the window: on the platform chosen first.
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    TForm1 form(*platform);
     marks.mark("window_made");
     struct FirstPaint : QObject
     {
@@ -661,7 +669,8 @@ int startupStepsChild(int argc, char **argv, bool warm)
 int firstFrameChild(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    TForm1 form;
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    TForm1 form(*platform);
     struct FirstPaint : QObject
     {
         bool seen = false;

@@ -4,12 +4,19 @@
 # The program's source folders are layers. Each is one static library that
 # builds on the layers listed before it and never on one after it:
 #
-#   values    plain values without Qt: the colour word, IntegerText, ParseInteger
-#   pixels    the colour rule, the two picture surfaces (Qt's images, no widgets), the device grid
-#   platform  what the program asks of the window system beyond Qt, and of Qt before it starts
-#   widgets   the window's own kinds of control and the rules they follow
-#   handlers  what the handlers do, on the controls they are handed
-#   app       the window TForm1 with its form, start-up, the built-in picture
+#   values       plain values without Qt: the colour word, IntegerText, ParseInteger, the recent colours
+#   pixels       colours and pictures without widgets: the colour rule, the colour science, the
+#                colour texts and names, the two picture surfaces, the device grid, the placement
+#   platform     what the program asks of the window system beyond Qt, and of Qt before it starts
+#   widgets      the window's own kinds of control and the picture's pointer helpers
+#   colourtools  beyond the window's own behaviour: the copy menus, the recent colours, the
+#                caption's name and the screen pickers
+#   handlers     what the handlers do, on the controls they are handed
+#   app          the window TForm1 with its form, start-up, the built-in picture
+#
+# A layer may also leave out one below it: widgets/ builds on pixels/ and
+# values/ alone and never asks the window system anything, so platform/'s
+# headers are stubs in its view too (TINTOVAR_LAYER_widgets_APART).
 #
 # Includes name their folder ("widgets/fields.h") and are found from the
 # project root, the one folder that holds real headers. An include that runs
@@ -21,7 +28,8 @@
 # The form's generated header, ui_tform1.h, is made for app/ alone: uic
 # finds the form only beside app/'s sources, so an include of it anywhere
 # else stops the build too (AutoUic: the .ui file "could not be found").
-set(TINTOVAR_LAYERS values pixels platform widgets handlers app)
+set(TINTOVAR_LAYERS values pixels platform widgets colourtools handlers app)
+set(TINTOVAR_LAYER_widgets_APART platform)
 
 # Gives <target> the view of the sources that code of <layer> has.
 function(tintovar_include_layers target layer)
@@ -32,11 +40,15 @@ function(tintovar_include_layers target layer)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 
     math(EXPR above "${position} + 1")
+    set(higher)
     list(LENGTH TINTOVAR_LAYERS count)
-    if(above EQUAL count)
+    if(above LESS count)
+        list(SUBLIST TINTOVAR_LAYERS ${above} -1 higher)
+    endif()
+    list(APPEND higher ${TINTOVAR_LAYER_${layer}_APART})
+    if(NOT higher)
         return()
     endif()
-    list(SUBLIST TINTOVAR_LAYERS ${above} -1 higher)
     list(JOIN TINTOVAR_LAYERS ", " order)
     set(view ${PROJECT_BINARY_DIR}/layers/${layer})
     # Made afresh at each configure, so that a header that moved leaves no
@@ -46,9 +58,15 @@ function(tintovar_include_layers target layer)
     foreach(folder IN LISTS higher)
         file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${folder}/*.h)
         foreach(header IN LISTS headers)
-            file(WRITE ${view}/${header}
-                "#error \"${header} is in ${folder}/, a layer above ${layer}/: code of ${layer}/ includes "
-                "only its own folder and those below it (${order}, lowest first)\"\n")
+            if(folder IN_LIST TINTOVAR_LAYER_${layer}_APART)
+                file(WRITE ${view}/${header}
+                    "#error \"${header} is in ${folder}/, a layer that ${layer}/ leaves out: code of ${layer}/ "
+                    "never includes ${folder}/ (cmake/Layers.cmake)\"\n")
+            else()
+                file(WRITE ${view}/${header}
+                    "#error \"${header} is in ${folder}/, a layer above ${layer}/: code of ${layer}/ includes "
+                    "only its own folder and those below it (${order}, lowest first)\"\n")
+            endif()
         endforeach()
     endforeach()
     target_include_directories(${target} BEFORE PRIVATE ${view})

@@ -3,64 +3,7 @@
 
 #include "platform/platform.h"
 
-#include <QGuiApplication>
-#include <QPointer>
-
-#if TINTOVAR_X11
-#include "platform/x11platform.h"
-#endif
-
-namespace {
-
-// Under Wayland a client can neither move the pointer nor ask the compositor
-// for its decorations before mapping: the defaults. Picking colours from the
-// screen goes through the desktop's portal here.
-class WaylandPlatform : public Platform
-{
-public:
-    explicit WaylandPlatform(QObject *parent)
-        : Platform(parent)
-    {
-    }
-
-    ScreenPick screenPick() const override { return ScreenPick::Portal; }
-};
-
-// Anything else: offscreen, another platform of Qt's, or X11 in a build
-// without the program's own X11 calls.
-class NoPlatform : public Platform
-{
-public:
-    explicit NoPlatform(QObject *parent)
-        : Platform(parent)
-    {
-    }
-};
-
-Platform *make(QGuiApplication *application)
-{
-#if TINTOVAR_X11
-    // The offscreen platform may offer the interface too, with no connection.
-    auto *x11 = application->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection())
-        return new X11Platform(x11->connection(), application);
-#endif
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return new WaylandPlatform(application);
-    return new NoPlatform(application);
-}
-
-} // namespace
-
-Platform &Platform::ofApplication()
-{
-    static QPointer<Platform> made;
-    if (!made) {
-        Q_ASSERT_X(qGuiApp, "Platform::ofApplication", "asked before the application object exists");
-        made = make(qGuiApp);
-    }
-    return *made;
-}
+#include <QWindow>
 
 bool Platform::movePointer(const QWindow &window, QPoint at) const
 {
@@ -89,6 +32,21 @@ std::optional<std::int32_t> Platform::screenColourUnderPointer(const QWindow &wi
 bool Platform::movePointerBy(QPoint step) const
 {
     Q_UNUSED(step)
+    return false;
+}
+
+bool Platform::holdInput(QWindow &window, bool hold) const
+{
+    if (!hold) {
+        window.setKeyboardGrabEnabled(false);
+        window.setMouseGrabEnabled(false);
+        return true;
+    }
+    if (screenPick() != ScreenPick::Live || pointerHeldElsewhere(window) || !window.setMouseGrabEnabled(true))
+        return false;
+    if (window.setKeyboardGrabEnabled(true))
+        return true;
+    window.setMouseGrabEnabled(false);
     return false;
 }
 

@@ -5,14 +5,13 @@
 
 // What the program asks of the window system beyond what Qt offers every
 // platform alike, in one interface: the rest of the program asks what the
-// platform can do and never learns which one it runs on.
+// platform can do and never learns which one it runs on. Where the platform
+// cannot do a thing, its call says so (false, nothing) and does nothing.
 //
-// The platform is chosen once, on the first ask after the application object
-// exists, from what Qt runs on: X11 (with the program's own X11 calls, when
-// they are built), Wayland, or anything else (offscreen, or X11 in a build
-// without those calls), which can do none of it. An X server that is
-// XWayland is still X11 here; it is told apart where that matters
-// (underXWayland()).
+// The platform is chosen once, after the application object exists, by
+// LoadPlatform() (platform/platformloader.h), the one file that names the
+// concrete platforms; whoever loads it owns it (main() for the program).
+// Tests hand the window a platform of their own making.
 //
 // What must happen before Qt exists (whether a display answers) is in
 // platform/startup.h.
@@ -57,18 +56,13 @@ class Platform : public QObject
 {
     Q_OBJECT
 public:
-    // The platform the application runs on: made on the first call, which
-    // must come after the application object exists, and owned by the
-    // application from then on.
-    static Platform &ofApplication();
+    ~Platform() override = default;
 
-    // Whether the program can move the real pointer: under Wayland a client
-    // cannot, and elsewhere the program may not know how.
-    virtual bool canMovePointer() const { return false; }
     // Moves the real pointer to `at`, in the display's pixels from the
     // top-left corner of `window`'s client area; the move comes back as a
-    // real pointer event. False, with nothing moved, where it cannot
-    // (canMovePointer() false, or a point the display cannot address).
+    // real pointer event. False, with nothing moved, where it cannot: under
+    // Wayland a client cannot move the pointer, elsewhere the program may not
+    // know how, and a display cannot address every point.
     virtual bool movePointer(const QWindow &window, QPoint at) const;
 
     // Whether the window manager can be asked for the frame it will draw
@@ -87,13 +81,12 @@ public:
     // It gives up, telling nothing, when input reaches the window first.
     virtual FrameReport *reportFrame(QWindow &window, QObject *parent);
 
-    // Whether the application's X server is XWayland, an X server that a
-    // Wayland compositor runs for its X11 clients: there the X server sees
-    // only the X11 clients' windows, not the whole screen.
-    virtual bool underXWayland() const { return false; }
-
-    // How a colour is taken from the screen here.
+    // How a colour is taken from the screen here: which picker there is.
     virtual ScreenPick screenPick() const { return ScreenPick::None; }
+    // Where screenPick() is Live: takes the pointer and the keyboard for
+    // `window` (true), or gives them back (false); whether both were taken.
+    // Where only one could be taken it is given back before this returns.
+    virtual bool holdInput(QWindow &window, bool hold) const;
     // Where screenPick() is Live: the colour word of the screen pixel under
     // the pointer's hotspot, read from the screen in the display's own
     // pixels, on whichever monitor the pointer is; nothing where it cannot
@@ -101,17 +94,18 @@ public:
     virtual std::optional<std::int32_t> screenColourUnderPointer(const QWindow &window) const;
     // Moves the real pointer by `step` display pixels from where it is,
     // wherever that is (also outside the program's window); false, with
-    // nothing moved, where it cannot (canMovePointer() false).
+    // nothing moved, where it cannot (as movePointer()).
     virtual bool movePointerBy(QPoint step) const;
-    // Where screenPick() is Live: whether another program holds the pointer
-    // now. Asked before the window takes it: Qt 6.4 takes the pointer
-    // through XInput 2 and reports success even when another program's grab
-    // kept it from taking anything.
-    virtual bool pointerHeldElsewhere(const QWindow &window) const;
 
 protected:
-    explicit Platform(QObject *parent)
+    explicit Platform(QObject *parent = nullptr)
         : QObject(parent)
     {
     }
+
+    // Whether another program holds the pointer now, which holdInput() asks
+    // before the window takes it: Qt 6.4 takes the pointer through XInput 2
+    // and reports success even when another program's grab kept it from
+    // taking anything.
+    virtual bool pointerHeldElsewhere(const QWindow &window) const;
 };

@@ -5,10 +5,13 @@
 
 // The platform on X11: what the program says to an X server itself, through
 // libxcb on Qt's own connection, where Qt has no call for it: the frame the
-// window manager draws around the window (EWMH), and a move of the real
-// pointer in the server's own pixels. Built only with the CMake option
-// TINTOVAR_X11 (on where Qt has xcb); no other file of the program includes
-// xcb.
+// window manager draws around the window (EWMH), a move of the real pointer
+// in the server's own pixels, the screen's pixel under the pointer and
+// whether another program holds the pointer. Built only with the CMake
+// option TINTOVAR_X11 (on where Qt has xcb); no other file of the program
+// includes xcb. Of the program's files only the platform loader, which
+// chooses this platform, and the start-up check (X11ServerAnswers, below)
+// include this header.
 
 #include "platform/platform.h"
 
@@ -21,9 +24,8 @@ class X11Platform : public Platform
     Q_OBJECT
 public:
     // On `connection`, Qt's own connection to the X server.
-    X11Platform(xcb_connection_t *connection, QObject *parent);
+    explicit X11Platform(xcb_connection_t *connection, QObject *parent = nullptr);
 
-    bool canMovePointer() const override { return true; }
     // Nothing moves beyond X's 16-bit coordinates.
     bool movePointer(const QWindow &window, QPoint at) const override;
 
@@ -38,8 +40,6 @@ public:
     std::optional<QMargins> frameAnswered(const QWindow &window) const override;
     FrameReport *reportFrame(QWindow &window, QObject *parent) override;
 
-    bool underXWayland() const override { return mUnderXWayland; }
-
     // The root window is the whole screen, read with GetImage; XWayland's
     // root holds only its X11 clients' windows, so there the portal picks.
     ScreenPick screenPick() const override { return mUnderXWayland ? ScreenPick::Portal : ScreenPick::Live; }
@@ -49,6 +49,8 @@ public:
     std::optional<std::int32_t> screenColourUnderPointer(const QWindow &window) const override;
     // A relative WarpPointer; the server keeps the pointer on the screen.
     bool movePointerBy(QPoint step) const override;
+
+protected:
     bool pointerHeldElsewhere(const QWindow &window) const override;
 
 private:

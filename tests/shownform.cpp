@@ -11,9 +11,9 @@ QStringList numberTexts(std::initializer_list<int> values)
     return texts;
 }
 
-std::unique_ptr<ShownForm> showForm()
+std::unique_ptr<ShownForm> showForm(std::unique_ptr<Platform> platform)
 {
-    auto shown = std::make_unique<ShownForm>();
+    auto shown = platform ? std::make_unique<ShownForm>(std::move(platform)) : std::make_unique<ShownForm>();
     shown->form->show();
     if (!QTest::qWaitForWindowExposed(shown->form.get()))
         return nullptr;

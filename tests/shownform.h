@@ -11,6 +11,7 @@
 #include "testutils.h"
 
 #include "app/tform1.h"
+#include "platform/platformloader.h"
 #include "widgets/flaglabel.h"
 #include "widgets/picturebox.h"
 #include "widgets/pointercapture.h"
@@ -26,7 +27,13 @@
 
 struct ShownForm
 {
+    // On the platform Qt runs on, or on one of the test's own making.
     ShownForm()
+        : ShownForm(LoadPlatform())
+    {
+    }
+    explicit ShownForm(std::unique_ptr<Platform> on)
+        : platform(std::move(on))
     {
         form->errorDisplay().replace([this](const QString &title, const QString &text) {
             titles << title;
@@ -36,7 +43,9 @@ struct ShownForm
     ShownForm(const ShownForm &) = delete;
     ShownForm &operator=(const ShownForm &) = delete;
 
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
+    // The platform outlives the form.
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(*platform);
     // What the error box would have shown, one entry per box.
     QStringList titles;
     QStringList errors;
@@ -71,8 +80,9 @@ struct ShownForm
 // The texts a field shows for these numbers.
 QStringList numberTexts(std::initializer_list<int> values);
 
-// A new form, shown; none if the platform never exposed it.
-std::unique_ptr<ShownForm> showForm();
+// A new form, shown; none if the platform never exposed it. On `platform`
+// where given, else on the one Qt runs on.
+std::unique_ptr<ShownForm> showForm(std::unique_ptr<Platform> platform = nullptr);
 
 // The test classes of the real form derive from this. Every test function,
 // each row of it, finds a new form, shown, in `shown`, which goes when the

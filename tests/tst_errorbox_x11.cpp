@@ -238,7 +238,8 @@ private Q_SLOTS:
 
 void TestErrorBoxX11::badNumberShowsARealBox()
 {
-    TForm1 form; // the real display, not the recorder
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    TForm1 form(*platform); // the real display, not the recorder
     QLineEdit *field = showForTyping(form);
     QVERIFY(field);
 
@@ -269,7 +270,8 @@ void TestErrorBoxX11::badNumberShowsARealBox()
 
 void TestErrorBoxX11::boxEndsADragOnThePicture()
 {
-    TForm1 form;
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    TForm1 form(*platform);
     QLineEdit *field = showForTyping(form);
     QVERIFY(field);
 
@@ -329,7 +331,8 @@ void TestErrorBoxX11::messageStaysReadable()
     QFETCH(bool, inView);
     QFETCH(bool, scrolls);
 
-    TForm1 form;
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    TForm1 form(*platform);
     QLineEdit *field = showForTyping(form);
     QVERIFY(field);
 

@@ -115,7 +115,8 @@ void TestForm::storedDefinition()
     QFETCH(QString, text);
     QFETCH(bool, large);
 
-    TForm1 form; // not shown: the definition as stored
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    TForm1 form(*platform); // not shown: the definition as stored
     auto *control = form.findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), &form);

@@ -16,7 +16,10 @@
 
 #include "widgets/magnifier.h"
 
+#include <QScopeGuard>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -41,7 +44,7 @@ QString describe(const PicturePointerState &state)
 }
 
 // A mode that takes all input while it is active, recording what it took.
-class RecordingTaker : public InputTaker
+class RecordingTaker : public QObject, public InputTaker
 {
 public:
     bool isActive = true;
@@ -53,6 +56,27 @@ public:
         taken << QString::number(event->type());
         return true;
     }
+};
+
+// A mode that takes nothing, active only to hear where the reader says the
+// pointer is after each event (step 1 of its order comes before any mode).
+class StateListener : public QObject, public InputTaker
+{
+public:
+    explicit StateListener(std::function<void(const PicturePointerState &)> told)
+        : mTold(std::move(told))
+    {
+    }
+    bool active() const override { return true; }
+    bool take(QEvent *, PointerInput input, const PicturePointerState &state) override
+    {
+        if (input != PointerInput::KeyboardLost && input != PointerInput::Key)
+            mTold(state);
+        return false;
+    }
+
+private:
+    std::function<void(const PicturePointerState &)> mTold;
 };
 
 // Records the key presses of one kind that reach a control.
@@ -155,8 +179,9 @@ void TestPictureHelpers::pointerStateAfterEachEvent()
     QFETCH(QStringList, states);
 
     QStringList told;
-    connect(shown->pointer(), &PicturePointer::stateChanged, shown->form.get(),
-        [&told](const PicturePointerState &state) { told << describe(state); });
+    StateListener listener([&told](const PicturePointerState &state) { told << describe(state); });
+    shown->pointer()->setInputTaker(&listener);
+    const auto letGo = qScopeGuard([this] { shown->pointer()->setInputTaker(nullptr); });
     QStringList after;
     for (const QString &step : std::as_const(script)) {
         const QStringList words = step.split(u' ');

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
 
-// Picking a colour from the screen (widgets/screenpicker.h) on the real
+// Picking a colour from the screen (colourtools/screenpicker.h) on the real
 // form, offscreen, with the window system played by the test:
 //
 // - live (X11): a screen of the test's own making (its pixel under the
@@ -25,9 +25,10 @@
 #include "standinportal.h"
 
 #include "app/tform1_testaccess.h"
+#include "colourtools/screenpicker_testaccess.h"
+#include "platform/platform.h"
 #include "platform/portalcolourpick.h"
 #include "widgets/magnifier.h"
-#include "widgets/screenpicker_testaccess.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,25 +67,38 @@ struct FakeScreen
     int holds = 0; // times both were taken
     std::int32_t colour = Picked; // the pixel under the pointer
     QList<QPoint> steps; // pointer moves asked for
+};
 
-    ScreenAccess access()
+// The window system as the test plays it: it picks the way given, live on the
+// test's screen.
+class FakePlatform : public Platform
+{
+public:
+    FakePlatform(ScreenPick pick, FakeScreen &screen)
+        : mPick(pick)
+        , mScreen(screen)
     {
-        ScreenAccess made;
-        made.mode = ScreenPick::Live;
-        made.holdInput = [this](bool hold) {
-            if (hold && !inputFree)
-                return false;
-            holding = hold;
-            holds += hold ? 1 : 0;
-            return true;
-        };
-        made.colourUnderPointer = [this] { return std::optional<std::int32_t>(colour); };
-        made.movePointerBy = [this](QPoint step) {
-            steps << step;
-            return true;
-        };
-        return made;
     }
+
+    ScreenPick screenPick() const override { return mPick; }
+    bool holdInput(QWindow &, bool hold) const override
+    {
+        if (hold && !mScreen.inputFree)
+            return false;
+        mScreen.holding = hold;
+        mScreen.holds += hold ? 1 : 0;
+        return true;
+    }
+    std::optional<std::int32_t> screenColourUnderPointer(const QWindow &) const override { return mScreen.colour; }
+    bool movePointerBy(QPoint step) const override
+    {
+        mScreen.steps << step;
+        return true;
+    }
+
+private:
+    ScreenPick mPick;
+    FakeScreen &mScreen;
 };
 
 } // namespace
@@ -137,7 +151,8 @@ private:
 
     FakeScreen mScreen;
     std::unique_ptr<QProcess> mStandIn;
-    std::unique_ptr<PortalColourPick> mPortal;
+    // The form's own client of the portal, where it picks through one.
+    PortalColourPick *mPortal = nullptr;
 };
 
 void TestScreenPick::initTestCase()
@@ -149,10 +164,10 @@ void TestScreenPick::initTestCase()
 void TestScreenPick::cleanup()
 {
     mScreen = FakeScreen();
-    // The form goes before the portal it picks through (this replaces the
-    // fixture's own cleanup, which only lets the form go).
+    // The form goes, with the portal's client it picks through (this
+    // replaces the fixture's own cleanup, which only lets the form go).
     shown.reset();
-    mPortal.reset();
+    mPortal = nullptr;
     if (mStandIn) {
         mStandIn->terminate();
         mStandIn->waitForFinished(5000);
@@ -163,7 +178,9 @@ void TestScreenPick::cleanup()
 
 void TestScreenPick::useFakeScreen()
 {
-    ScreenPickerTestAccess::replace(picker(), mScreen.access(), nullptr);
+    // A form of its own in place of the fixture's, on the test's screen.
+    shown = showForm(std::make_unique<FakePlatform>(ScreenPick::Live, mScreen));
+    QVERIFY(shown);
     QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
 }
 
@@ -174,10 +191,12 @@ void TestScreenPick::usePortal(const QStringList &standIn)
         QVERIFY2(
             StandInPortal::start(*mStandIn, standIn), "the stand-in portal did not come up (python3-dbus, python3-gi)");
     }
-    mPortal = std::make_unique<PortalColourPick>(QDBusConnection::sessionBus());
-    ScreenAccess access;
-    access.mode = ScreenPick::Portal;
-    ScreenPickerTestAccess::replace(picker(), access, mPortal.get());
+    // A form of its own in place of the fixture's, whose platform picks
+    // through the portal on the session bus (the test's private one).
+    shown = showForm(std::make_unique<FakePlatform>(ScreenPick::Portal, mScreen));
+    QVERIFY(shown);
+    mPortal = ScreenPickerTestAccess::portal(picker());
+    QVERIFY(mPortal);
     QVERIFY(QTest::qWaitForWindowActive(shown->form.get()));
 }
 
@@ -223,7 +242,7 @@ void TestScreenPick::leftClickTakesTheColourOnce()
     const QStringList before { shown->text("Edit1"), shown->text("Edit2") };
     const QStringList dragBefore = shown->dragFields();
     QSignalSpy written(shown->edit("Edit3"), &QLineEdit::textChanged);
-    QSignalSpy taken(shown->form.get(), &TForm1::colourPickedFromScreen);
+    QSignalSpy taken(&picker(), &ScreenPicker::taken);
 
     shortcut();
     QCOMPARE(mScreen.holds, 1);
@@ -470,8 +489,8 @@ void TestScreenPick::portalEntries()
     usePortal(standIn);
     shown->edit("Edit3")->setText(QString::number(TypedRed));
     QSignalSpy written(shown->edit("Edit3"), &QLineEdit::textChanged);
-    QSignalSpy ended(mPortal.get(), &PortalColourPick::ended);
-    QSignalSpy known(mPortal.get(), &PortalColourPick::availabilityKnown);
+    QSignalSpy ended(mPortal, &PortalColourPick::ended);
+    QSignalSpy known(mPortal, &PortalColourPick::availabilityKnown);
 
     // Nothing is asked before the first shortcut.
     QCOMPARE(mPortal->availability(), PortalColourPick::Availability::Unknown);
@@ -511,7 +530,7 @@ void TestScreenPick::portalPickWritesTheFieldOnce()
     usePortal({ QStringLiteral("colour"), QStringLiteral("0.0705882"), QStringLiteral("0.670588"),
         QStringLiteral("0.203922") });
     QSignalSpy written(shown->edit("Edit3"), &QLineEdit::textChanged);
-    QSignalSpy taken(shown->form.get(), &TForm1::colourPickedFromScreen);
+    QSignalSpy taken(&picker(), &ScreenPicker::taken);
     shortcut();
     QTRY_COMPARE_WITH_TIMEOUT(taken.count(), 1, 5000);
     QCOMPARE(taken.at(0).at(0).toInt(), Picked);

@@ -392,7 +392,8 @@ void TestWindowManagerX11::firstActivationFocusAndTab()
 
 void TestWindowManagerX11::errorBoxIsModalAndGivesTheFocusBack()
 {
-    TForm1 form; // the real error display, not the recorder
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    TForm1 form(*platform); // the real error display, not the recorder
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // Real input goes to the window once the manager has framed it where it

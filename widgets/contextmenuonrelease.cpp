@@ -7,18 +7,14 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QWidget>
-#include <QWindow>
 
 ContextMenuOnRelease::ContextMenuOnRelease(QWidget *window, QObject *parent)
     : QObject(parent)
     , mWidget(window)
-    , mWindow(window->windowHandle())
 {
     mAfterRelease.setSingleShot(true);
     mAfterRelease.setInterval(0);
     connect(&mAfterRelease, &QTimer::timeout, this, &ContextMenuOnRelease::open);
-    if (mWindow)
-        mWindow->installEventFilter(this);
     // A request goes to the control under the pointer and, when that one
     // does not take it, on to its parents: each of them is watched.
     window->installEventFilter(this);
@@ -37,19 +33,20 @@ bool ContextMenuOnRelease::eventFilter(QObject *watched, QEvent *event)
         const bool ours = mOpening && !QGuiApplication::mouseButtons().testFlag(Qt::RightButton);
         return static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Mouse && !ours;
     }
-    if (watched != mWindow || event->type() != QEvent::MouseButtonRelease)
-        return false;
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::RightButton || mouse->buttons().testFlag(Qt::LeftButton))
-        return false;
+    Q_UNUSED(watched)
+    return false;
+}
 
+void ContextMenuOnRelease::noteRelease(const QMouseEvent &release)
+{
+    if (release.button() != Qt::RightButton || release.buttons().testFlag(Qt::LeftButton))
+        return;
     // The release goes on to Qt and the picture's handlers first, as a
     // release does; the menu opens once it has been handled.
-    mWindowPoint = mouse->position().toPoint();
-    mGlobalPoint = mouse->globalPosition().toPoint();
-    mModifiers = mouse->modifiers();
+    mWindowPoint = release.position().toPoint();
+    mGlobalPoint = release.globalPosition().toPoint();
+    mModifiers = release.modifiers();
     mAfterRelease.start();
-    return false;
 }
 
 void ContextMenuOnRelease::open()

@@ -8,8 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+class QMouseEvent;
 class QWidget;
-class QWindow;
 
 // Context menus open on the right button's release, where the pointer then
 // is, as on the desktop whose pointer rules the window follows.
@@ -25,14 +25,20 @@ class QWindow;
 //
 // While the left button is held its press owns the pointer (the picture's
 // capture, or a field's selection drag), so a right release then opens
-// nothing.
+// nothing. The window's releases are handed to it by the picture's reader
+// (pointercapture.h), as its last step, so that a release which a mode
+// taking all input took (picking from the screen) opens no menu.
 class ContextMenuOnRelease : public QObject
 {
     Q_OBJECT
 public:
-    // Watches `window`, a top-level widget whose native window exists, and
-    // every control in it at the time.
+    // Watches `window`, a top-level widget, and every control in it at the
+    // time.
     explicit ContextMenuOnRelease(QWidget *window, QObject *parent = nullptr);
+
+    // A release of the window's, handled or about to be: a right one opens
+    // the menu of the control under it once the event loop has handled it.
+    void noteRelease(const QMouseEvent &release);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,7 +47,6 @@ private:
     void open();
 
     QPointer<QWidget> mWidget;
-    QPointer<QWindow> mWindow;
     // The latest right release, whose menu opens once the event loop has
     // handled the release itself.
     QTimer mAfterRelease;

@@ -3,6 +3,9 @@
 
 #include "widgets/immediateredraw.h"
 
+#include "pixels/devicegrid.h"
+#include "widgets/picturebox.h"
+
 #include <QBackingStore>
 #include <QPainter>
 #include <QWidget>
@@ -16,6 +19,14 @@ namespace {
 
 constexpr QWidget::RenderFlags AsOnScreen = QWidget::DrawWindowBackground | QWidget::DrawChildren;
 
+// A picture, or a part of it, to copy onto the backing store.
+struct Copy
+{
+    const QImage *picture = nullptr;
+    QRect area; // of the picture, in device pixels
+    QPoint place; // in the window's coordinates
+};
+
 } // namespace
 
 ImmediateRedraw::ImmediateRedraw(QWidget *window)
@@ -25,12 +36,12 @@ ImmediateRedraw::ImmediateRedraw(QWidget *window)
 
 void ImmediateRedraw::add(const QWidget *control, const QRect &area)
 {
-    mToPaint += area.translated(control->mapTo(mWindow, QPoint(0, 0))) & mWindow->rect();
+    mToPaint += area.translated(WindowOrigin(*control)) & mWindow->rect();
 }
 
 void ImmediateRedraw::add(const QWidget *control)
 {
-    const QRect place = QRect(control->mapTo(mWindow, QPoint(0, 0)), control->size()) & mWindow->rect();
+    const QRect place = QRect(WindowOrigin(*control), control->size()) & mWindow->rect();
     if (!place.isEmpty() && std::ranges::find(mWhole, place) == mWhole.end())
         mWhole.push_back(place);
 }
@@ -115,7 +126,10 @@ void ImmediateRedraw::paint()
     QRegion area = inPlace;
     for (const QRect &place : whole) {
         QImage &look = std::ranges::find(mLooks, place, &Look::place)->picture;
-        const QSize size = place.size() * ratio;
+        // Its device pixels laid from its own corner, on the grid of the
+        // ratio (pixels/devicegrid.h).
+        const DeviceGrid grid(ratio);
+        const QSize size(grid.edge(place.width()), grid.edge(place.height()));
         if (look.size() != size || look.format() != format)
             look = QImage(size, format);
         look.setDevicePixelRatio(ratio);

@@ -62,11 +62,4 @@ private:
         QImage picture;
     };
     std::vector<Look> mLooks;
-    // A picture, or a part of it, to copy onto the backing store.
-    struct Copy
-    {
-        const QImage *picture = nullptr;
-        QRect area; // of the picture, in device pixels
-        QPoint place; // in the window's coordinates
-    };
 };

@@ -6,7 +6,7 @@
 #include "pixels/colourname.h"
 #include "pixels/colourtext.h"
 #include "widgets/picturebox.h"
-#include "widgets/pointercapture.h"
+#include "widgets/pointerinput.h"
 
 #include <QFontMetrics>
 #include <QHideEvent>
@@ -49,6 +49,27 @@ QRgb outlineFor(QRgb pixel)
     return qGray(pixel) >= 128 ? 0xFF000000 : 0xFFFFFFFF;
 }
 
+// How many cells the view shows along each side at a cell size.
+int cellsAcross(int cell)
+{
+    switch (cell) {
+    case 8: return 17;
+    case 16: return 9;
+    default: return 5;
+    }
+}
+
+// The place of the view's cells and frame in the picture for a cell size,
+// with the pointer over `pixel`, in a picture of `pictureSize`. The lines
+// that name the colour lie under it.
+QRect placeFor(int cell, QPoint pixel, QSize pictureSize)
+{
+    const int side = cellsAcross(cell) * cell + 2 * Frame;
+    // Away from the pointer: right of the middle when it is in the left half.
+    const int left = pixel.x() < pictureSize.width() / 2 ? pictureSize.width() - Margin - side : Margin;
+    return { left, (pictureSize.height() - side) / 2, side, side };
+}
+
 } // namespace
 
 Magnifier::Magnifier(SourcePicture *picture)
@@ -65,23 +86,6 @@ Magnifier::Magnifier(SourcePicture *picture)
     lines.setStyleStrategy(QFont::NoAntialias);
     setFont(lines);
     hide();
-}
-
-int Magnifier::cellsAcross(int cell)
-{
-    switch (cell) {
-    case 8: return 17;
-    case 16: return 9;
-    default: return 5;
-    }
-}
-
-QRect Magnifier::placeFor(int cell, QPoint pixel, QSize pictureSize)
-{
-    const int side = cellsAcross(cell) * cell + 2 * Frame;
-    // Away from the pointer: right of the middle when it is in the left half.
-    const int left = pixel.x() < pictureSize.width() / 2 ? pictureSize.width() - Margin - side : Margin;
-    return { left, (pictureSize.height() - side) / 2, side, side };
 }
 
 void Magnifier::closeFor(PointerInput input, const PicturePointerState &state)
@@ -134,7 +138,7 @@ void Magnifier::follow(int X, int Y)
     if (!isVisible())
         return;
     const QPoint pixel(X, Y);
-    if (!mPicture->rect().contains(pixel)) {
+    if (!mPicture->shownPixels().contains(pixel)) {
         closeView();
         return;
     }
@@ -145,12 +149,13 @@ void Magnifier::showAround(QPoint pixel)
 {
     mPixel = pixel;
     const QImage &picture = mPicture->surface().image();
+    const QRect shown = mPicture->shownPixels();
     const QRect place = placeFor(mCell, pixel, mPicture->size());
     const int across = cellsAcross(mCell);
     // The lines are named here, not as they are drawn: their width, in the
     // font in use, decides the view's.
     std::array<QString, 2> lines;
-    if (picture.rect().contains(pixel)) {
+    if (shown.contains(pixel)) {
         lines[0] = ColourText(picture.pixel(pixel), ColourTextForm::Hex);
         lines[1] = ColourName(picture.pixel(pixel));
     }
@@ -176,7 +181,7 @@ void Magnifier::showAround(QPoint pixel)
     for (int j = 0; j < across; ++j) {
         for (int i = 0; i < across; ++i) {
             const QPoint source = first + QPoint(i, j);
-            const QRgb colour = picture.rect().contains(source) ? picture.pixel(source) : OutsideColour;
+            const QRgb colour = shown.contains(source) ? picture.pixel(source) : OutsideColour;
             const QRect cell(cellsLeft + Frame + i * mCell, Frame + j * mCell, mCell, mCell);
             painter.fillRect(cell, QColor(colour));
             if (source == pixel) {

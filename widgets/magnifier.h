@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "widgets/pointerinput.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
@@ -10,8 +12,6 @@
 
 class QKeyEvent;
 class SourcePicture;
-enum class PointerInput;
-struct PicturePointerState;
 
 // A magnified view of the picture pixels around the probed one, opened by the
 // mouse wheel over the picture. Each picture pixel is a square cell of 8
@@ -30,9 +30,8 @@ struct PicturePointerState;
 //
 // It lets every pointer event through to what lies under it, and never takes
 // the pointer: the picture's reader (PicturePointer in pointercapture.h)
-// reads the window's raw events and hands it where the pointer is, in that
-// reader's order: closeFor() and takeKey() before the nudge and the
-// handlers, follow() and turnWheel() after them. It follows the probe, and
+// reads the window's raw events and hands it where the pointer is, at the
+// steps of the reader's order that name it. It follows the probe, and
 // closes when the pointer leaves the picture, on any press of a button, on
 // Escape (which then goes no further), when the window loses the keyboard or
 // is blocked by a modal box, and when closeView() is called (the copy sweep
@@ -49,13 +48,6 @@ public:
 
     // The logical size of a cell: 0 while closed, else 8, 16 or 32.
     int cellSize() const { return mCell; }
-    // How many cells the view shows along each side at a cell size.
-    static int cellsAcross(int cell);
-    // The place of the view's cells and frame in the picture for a cell
-    // size, with the pointer over `pixel`, in a picture of `pictureSize`.
-    // The lines that name the colour lie under it.
-    static QRect placeFor(int cell, QPoint pixel, QSize pictureSize);
-
     // The probe ran at picture pixel (X, Y).
     void follow(int X, int Y);
     // Closes the view, repainting the picture under it at once.

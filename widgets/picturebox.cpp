@@ -12,8 +12,13 @@
 
 PictureGrid PictureGridOf(const QWidget &widget, qreal ratio)
 {
+    return { ratio, WindowOrigin(widget) };
+}
+
+QPoint WindowOrigin(const QWidget &widget)
+{
     // The window's coordinates are those of the top-level widget it shows.
-    return { ratio, widget.mapTo(widget.window(), QPoint(0, 0)) };
+    return widget.mapTo(widget.window(), QPoint(0, 0));
 }
 
 PictureGrid PictureGridOf(const QWidget &widget)

@@ -17,6 +17,9 @@ class QPainter;
 // the pointer over it and for putting the pointer onto one of its pixels.
 // `ratio`, where given, is that of the device being painted.
 PictureGrid PictureGridOf(const QWidget &widget);
+// Where `widget`'s top-left corner stands in its window (the top-level
+// widget), in logical pixels: the one place that is read.
+QPoint WindowOrigin(const QWidget &widget);
 PictureGrid PictureGridOf(const QWidget &widget, qreal ratio);
 
 // Draws `area` (logical pixels of `widget`, inside `picture`) of a picture that
@@ -39,6 +42,9 @@ public:
     void setPicture(QByteArrayView bitmapFile);
 
     const SourceSurface &surface() const { return mSurface; }
+    // The picture pixels it shows, from (0, 0): the one reading of the
+    // picture's extent, for the pointer over it and the magnifier.
+    QRect shownPixels() const { return rect() & mSurface.image().rect(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,9 +67,8 @@ public:
 
     const TargetSurface &surface() const { return mSurface; }
     // Whether the picture is drawn one picture pixel to one logical pixel
-    // (it was made at the widget's present size). A part of it can then be
-    // copied straight to the screen: Qt puts the edges of a copied logical
-    // rectangle where the device grid has them.
+    // (it was made at the widget's present size): a repaint then draws only
+    // the damaged area, on the device grid.
     bool showsOneToOne() const { return mSurface.exists() && mSurface.image().size() == size(); }
 
 protected:

@@ -3,6 +3,7 @@
 
 #include "widgets/pointercapture.h"
 
+#include "widgets/contextmenuonrelease.h"
 #include "widgets/magnifier.h"
 #include "widgets/picturebox.h"
 #include "widgets/pointernudge.h"
@@ -61,13 +62,13 @@ bool PointerCapture::cancel()
     return pictureHeldIt;
 }
 
-PicturePointer::PicturePointer(
-    QWidget *picture, QWindow *window, PointerNudge *nudge, Magnifier *magnifier, QObject *parent)
+PicturePointer::PicturePointer(SourcePicture *picture, QWindow *window, Helpers helpers, QObject *parent)
     : QObject(parent)
     , mPicture(picture)
     , mWindow(window)
-    , mNudge(nudge)
-    , mMagnifier(magnifier)
+    , mNudge(helpers.nudge)
+    , mMagnifier(helpers.magnifier)
+    , mMenus(helpers.menus)
 {
     window->installEventFilter(this);
 }
@@ -135,11 +136,9 @@ bool PicturePointer::dispatch(QEvent *event, PointerInput input)
     } else if (input == PointerInput::Leave || input == PointerInput::Blocked) {
         mState.over = false;
     }
-    if (input != PointerInput::KeyboardLost && input != PointerInput::Key)
-        Q_EMIT stateChanged(mState);
 
     // 2. A mode that takes all input while it is active.
-    if (mTaker && mTaker->active())
+    if (mTakerObject && mTaker->active())
         return mTaker->take(event, input, mState);
 
     const auto *key = input == PointerInput::Key ? static_cast<const QKeyEvent *>(event) : nullptr;
@@ -176,6 +175,10 @@ bool PicturePointer::dispatch(QEvent *event, PointerInput input)
         if (input == PointerInput::Wheel)
             mMagnifier->turnWheel(seen, static_cast<const QWheelEvent *>(event)->angleDelta().y());
     }
+
+    // 8. The context menu of a right release.
+    if (mMenus && input == PointerInput::Release)
+        mMenus->noteRelease(*static_cast<const QMouseEvent *>(event));
     return key != nullptr;
 }
 
@@ -185,7 +188,7 @@ void PicturePointer::read(QPointF position, Qt::MouseButtons buttons)
     // is drawn on (pixels/devicegrid.h), so that at a fractional scale it is
     // the pixel drawn where the pointer is, not a neighbour.
     mState.pixel = PictureGridOf(*mPicture).pictureAt(position, mWindow->devicePixelRatio());
-    mState.over = mPicture->isVisible() && mPicture->rect().contains(mState.pixel);
+    mState.over = mPicture->isVisible() && mPicture->shownPixels().contains(mState.pixel);
     mState.buttons = buttons;
 }
 

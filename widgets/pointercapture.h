@@ -3,15 +3,21 @@
 
 #pragma once
 
+#include "widgets/pointerinput.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
+class ContextMenuOnRelease;
 class Magnifier;
 class PointerNudge;
-class QWidget;
+class QMouseEvent;
+class SourcePicture;
 class QWindow;
 
 // Who sees the pointer while buttons are held, by the desktop convention the
@@ -50,71 +56,17 @@ private:
     Holder mHolder = Holder::None;
 };
 
-// Where the window's pointer is, as the picture sees it.
-struct PicturePointerState
-{
-    // Over the picture as it is shown (anything laid over it, such as the
-    // magnifier, counts as the picture).
-    bool over = false;
-    // The picture pixel under the pointer, counted from the picture's first
-    // pixel, so left of or above the picture it is negative. Kept as it was
-    // when the pointer leaves the window.
-    QPoint pixel;
-    // The buttons held.
-    Qt::MouseButtons buttons;
-
-    // Resting over the picture with no button held: where the arrow keys
-    // move the probe, where the wheel opens the magnifier and where an open
-    // magnifier stays open.
-    bool resting() const { return over && buttons == Qt::NoButton; }
-};
-
-// What the window's input was, as the picture's reader tells it on.
-enum class PointerInput {
-    Move,
-    Press,
-    Release,
-    // Qt's extra event after the second press of a double click.
-    DoubleClick,
-    Wheel,
-    // The pointer left the window.
-    Leave,
-    // A modal box blocks the window.
-    Blocked,
-    // The window lost the keyboard.
-    KeyboardLost,
-    Key,
-};
-
-// A mode that takes all of the window's input while it is active (picking a
-// colour anywhere on the screen is one): the picture's reader asks it first,
-// and while it is active nothing else of the picture sees the input.
-class InputTaker
-{
-public:
-    virtual ~InputTaker() = default;
-    InputTaker() = default;
-    InputTaker(const InputTaker &) = delete;
-    InputTaker &operator=(const InputTaker &) = delete;
-    InputTaker(InputTaker &&) = delete;
-    InputTaker &operator=(InputTaker &&) = delete;
-
-    virtual bool active() const = 0;
-    // `event` as read, with where the pointer now is; returns whether the
-    // event goes no further (Qt's own delivery to the controls included).
-    virtual bool take(QEvent *event, PointerInput input, const PicturePointerState &state) = 0;
-};
-
 // The one reader of the window's raw input for the picture, ahead of Qt's
 // delivery to widgets (which goes on as usual). For each event it runs, in
-// this order, in one function (PicturePointer::dispatch):
+// this order, in one function (PicturePointer::dispatch), the order that the
+// helpers' own comments name ("the reader's order"):
 //
 // 1. the new state: where the pointer now is (PicturePointerState), after
 //    every move, press, release, double click and wheel turn, and when it
 //    leaves the window or a modal box blocks the window (then no longer
-//    over the picture); told as stateChanged;
+//    over the picture);
 // 2. the input taker (setInputTaker), which, while active, takes the event:
-//    nothing below runs;
+//    nothing below runs, and what it takes reaches nothing of the window;
 // 3. the magnifier closing: on a press, the pointer off the picture, the
 //    window losing the keyboard or blocked, and Escape (which it then takes);
 // 4. the nudge (pointernudge.h): the arrow keys over the picture, and the
@@ -124,7 +76,10 @@ public:
 // 6. the handlers run: moved, pressed, released, with the point relative to
 //    the picture's top-left corner (a capture cut short is told as a release
 //    at (-1, -1));
-// 7. the magnifier following the probed pixel, and the wheel.
+// 7. the magnifier following the probed pixel, and the wheel;
+// 8. a right release noted for the context menu that opens once the release
+//    has been handled (contextmenuonrelease.h), so a release that step 2
+//    took opens none.
 //
 // So a helper has closed or moved with the pointer before a handler runs for
 // the same event, and the magnifier shows the pixel the handler has just
@@ -134,25 +89,39 @@ class PicturePointer : public QObject
 {
     Q_OBJECT
 public:
+    // The helpers it tells, in the steps above; any may be absent.
+    struct Helpers
+    {
+        PointerNudge *nudge = nullptr;
+        Magnifier *magnifier = nullptr;
+        ContextMenuOnRelease *menus = nullptr;
+    };
     // Watches `window`, the native window of the widget tree that holds
-    // `picture`; tells `nudge` and `magnifier` (either may be absent).
-    PicturePointer(
-        QWidget *picture, QWindow *window, PointerNudge *nudge, Magnifier *magnifier, QObject *parent = nullptr);
+    // `picture`.
+    PicturePointer(SourcePicture *picture, QWindow *window, Helpers helpers, QObject *parent = nullptr);
 
     const PointerCapture &capture() const { return mCapture; }
     const PicturePointerState &state() const { return mState; }
 
-    // The mode that takes all input while active; none by default.
-    void setInputTaker(InputTaker *taker) { mTaker = taker; }
+    // The mode that takes all input while active; none by default, and none
+    // again once `taker` goes.
+    template <typename Taker> void setInputTaker(Taker *taker)
+    {
+        static_assert(std::is_base_of_v<QObject, Taker> && std::is_base_of_v<InputTaker, Taker>);
+        mTaker = taker;
+        mTakerObject = taker;
+    }
+    void setInputTaker(std::nullptr_t)
+    {
+        mTaker = nullptr;
+        mTakerObject = nullptr;
+    }
 
     // The desktop hands pointer positions to handlers as two 16-bit signed
     // values; a point further out wraps as it would there.
     static std::int32_t toHandlerCoordinate(int picturePixel);
 
 Q_SIGNALS:
-    // Where the pointer now is (step 1).
-    void stateChanged(const PicturePointerState &state);
-
     void moved(int X, int Y);
     void pressed(int X, int Y);
     void released(int X, int Y);
@@ -168,11 +137,14 @@ private:
     // Steps 5 and 6 for the pointer seen as `seen`: whether the probe ran.
     bool handOn(PointerInput input, Qt::MouseButton button, const PicturePointerState &seen);
 
-    QPointer<QWidget> mPicture;
+    QPointer<SourcePicture> mPicture;
     QPointer<QWindow> mWindow;
     QPointer<PointerNudge> mNudge;
     QPointer<Magnifier> mMagnifier;
+    QPointer<ContextMenuOnRelease> mMenus;
+    // The taker, as long as its QObject lives.
     InputTaker *mTaker = nullptr;
+    QPointer<QObject> mTakerObject;
     PicturePointerState mState;
     PointerCapture mCapture;
 };

@@ -15,17 +15,11 @@
 #include <algorithm>
 #include <utility>
 
-PointerNudge::PointerNudge(QWidget *picture, PointerMover mover, QObject *parent)
+PointerNudge::PointerNudge(QWidget *picture, MovePointer movePointer, QObject *parent)
     : QObject(parent)
     , mPicture(picture)
-    , mMover(std::move(mover))
+    , mMovePointer(std::move(movePointer))
 {
-}
-
-QPoint PointerNudge::target(QPoint from, QPoint direction, int step, QSize size)
-{
-    const QPoint to = from + direction * step;
-    return { std::clamp(to.x(), 0, size.width() - 1), std::clamp(to.y(), 0, size.height() - 1) };
 }
 
 PicturePointerState PointerNudge::follow(PointerInput input, const PicturePointerState &state)
@@ -76,23 +70,15 @@ PointerNudge::Answer PointerNudge::offerKey(const QKeyEvent &key, const PictureP
 {
     if (!mPicture || !state.resting())
         return {};
-    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
-    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
+    const std::optional<QPoint> step = ArrowStep(key);
+    if (!step || focusKeepsArrows())
         return {};
-    const int step = modifiers == Qt::ShiftModifier ? 10 : 1;
-    QPoint direction;
-    switch (key.key()) {
-    case Qt::Key_Left: direction = { -1, 0 }; break;
-    case Qt::Key_Right: direction = { 1, 0 }; break;
-    case Qt::Key_Up: direction = { 0, -1 }; break;
-    case Qt::Key_Down: direction = { 0, 1 }; break;
-    default: return {};
-    }
-    if (focusKeepsArrows())
-        return {};
-    // The key is the picture's now, even where the edge keeps the pixel.
+    // The key is the picture's now, even where the edge keeps the pixel,
+    // which it does not leave.
     const QPoint from = mHeld.value_or(state.pixel);
-    const QPoint to = target(from, direction, step, mPicture->size());
+    const QSize size = mPicture->size();
+    const QPoint to(
+        std::clamp(from.x() + step->x(), 0, size.width() - 1), std::clamp(from.y() + step->y(), 0, size.height() - 1));
     if (to == from)
         return { .taken = true, .probe = std::nullopt };
     if (!mHeld)
@@ -105,10 +91,8 @@ PointerNudge::Answer PointerNudge::offerKey(const QKeyEvent &key, const PictureP
 
 bool PointerNudge::movePointer(QPoint pixel) const
 {
-    if (!mMover.canMove || !mMover.canMove() || !mMover.moveTo)
-        return false;
     // In the window's device pixels: Qt's QCursor::setPos takes whole
     // logical pixels, which at a fractional scale do not reach every device
     // pixel.
-    return mMover.moveTo(PictureGridOf(*mPicture).pointerDevicePixel(pixel));
+    return mMovePointer && mMovePointer(PictureGridOf(*mPicture).pointerDevicePixel(pixel));
 }

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "widgets/pointercapture.h"
+#include "widgets/pointerinput.h"
 
 #include <QObject>
 #include <QPoint>
@@ -14,16 +14,6 @@
 
 class QKeyEvent;
 class QWidget;
-
-// What the window system lets the program do with the pointer, as the nudge
-// needs it: whether the pointer can be moved at all, and the move itself, to
-// a device pixel counted from the window's top-left corner (false where it
-// could not be made).
-struct PointerMover
-{
-    std::function<bool()> canMove;
-    std::function<bool(QPoint device)> moveTo;
-};
 
 // Moves the probe one picture pixel with the arrow keys (ten with Shift),
 // while the pointer rests over the picture with no button held, clamped to
@@ -49,14 +39,17 @@ struct PointerMover
 // focus. There they move the caret, and with Shift select.
 //
 // It reads only the state the picture's reader (pointercapture.h) hands it,
-// at step 4 of that reader's order: a mode that takes all input (step 2,
-// picking from the screen) has the keys before any of this is asked.
+// at its step of that reader's order.
 class PointerNudge : public QObject
 {
     Q_OBJECT
 public:
-    // Nudges over `picture`; moves the pointer through `mover`.
-    PointerNudge(QWidget *picture, PointerMover mover, QObject *parent = nullptr);
+    // Moves the real pointer to a device pixel counted from the window's
+    // top-left corner; false, with nothing moved, where it cannot.
+    using MovePointer = std::function<bool(QPoint device)>;
+
+    // Nudges over `picture`; moves the pointer with `movePointer`.
+    PointerNudge(QWidget *picture, MovePointer movePointer, QObject *parent = nullptr);
 
     // The pointer's own input, at `state`: returns the state that the steps
     // after the nudge see (the held pixel in place of the pointer's own).
@@ -72,16 +65,12 @@ public:
     // A key pressed in the window, with the pointer at `state`.
     Answer offerKey(const QKeyEvent &key, const PicturePointerState &state);
 
-    // The picture pixel a key moves to from `from`: `step` pixels along
-    // (dx, dy), kept inside a picture of `size`.
-    static QPoint target(QPoint from, QPoint direction, int step, QSize size);
-
 private:
     // Moves the pointer onto `pixel`; false where it cannot.
     bool movePointer(QPoint pixel) const;
 
     QPointer<QWidget> mPicture;
-    PointerMover mMover;
+    MovePointer mMovePointer;
     // The pixel the latest key moved to, until the pointer leaves mFrom, its
     // own pixel when the first of those keys came, or a button goes.
     std::optional<QPoint> mHeld;

@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
 
-#include "widgets/colourcopy.h"
+#include "colourtools/colourcopy.h"
 
+#include "colourtools/recentcoloursmenu.h"
+#include "colourtools/screenpicker.h"
 #include "pixels/colourname.h"
 #include "values/colourword.h"
 #include "widgets/flaglabel.h"
-#include "widgets/recentcoloursmenu.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -16,11 +17,11 @@
 #include <QMenu>
 #include <QShortcut>
 
-ColourCopy::ColourCopy(
-    FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, RecentColoursMenu *recent, QObject *parent)
+ColourCopy::ColourCopy(FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, MenuParts parts, QObject *parent)
     : QObject(parent)
     , mCaption(caption)
-    , mRecent(recent)
+    , mRecent(parts.recent)
+    , mPicker(parts.picker)
 {
     colourNumber->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(colourNumber, &QWidget::customContextMenuRequested, this, [this, colourNumber](const QPoint &at) {
@@ -91,6 +92,7 @@ void ColourCopy::openMenu(QWidget *control, QMenu *menu, const QPoint &at)
     menu->addSeparator();
     if (mRecent)
         menu->addMenu(mRecent->makeSubmenu(menu));
-    Q_EMIT menuFilled(menu);
+    if (mPicker)
+        mPicker->addEntryTo(menu);
     menu->popup(control->mapToGlobal(at));
 }

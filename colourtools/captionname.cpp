@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
-#include "widgets/captionname.h"
+#include "colourtools/captionname.h"
 
 #include "pixels/colourname.h"
 #include "pixels/contrast.h"

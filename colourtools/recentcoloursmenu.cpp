@@ -1,11 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Quellor
 // SPDX-License-Identifier: MIT
 
-#include "widgets/recentcoloursmenu.h"
+#include "colourtools/recentcoloursmenu.h"
 
+#include "colourtools/currentcolour.h"
 #include "pixels/colourname.h"
-#include "values/integertext.h"
-#include "widgets/fields.h"
 
 #include <QAction>
 #include <QIcon>
@@ -58,7 +57,7 @@ QMenu *RecentColoursMenu::makeSubmenu(QMenu *menu)
     for (const ColourWord colour : mColours.newestFirst()) {
         // The entry's text is a colour's hex form and name, which hold no '&'.
         QAction *entry = submenu->addAction(swatch(colour, submenu), ColourHexAndName(rgbOf(colour)));
-        connect(entry, &QAction::triggered, this, [this, colour] { choose(colour); });
+        connect(entry, &QAction::triggered, this, [this, colour] { MakeColourCurrent(colour, this, mColourNumber); });
     }
     submenu->menuAction()->setEnabled(!mColours.empty());
     return submenu;
@@ -67,13 +66,4 @@ QMenu *RecentColoursMenu::makeSubmenu(QMenu *menu)
 void RecentColoursMenu::take(ColourWord colourNumber)
 {
     mColours.take(colourNumber);
-}
-
-void RecentColoursMenu::choose(ColourWord colourNumber)
-{
-    // Choosing is taking: the colour moves to the top. The write then runs
-    // the field's change handler, which paints the caption in it.
-    take(colourNumber);
-    if (mColourNumber)
-        WriteField(mColourNumber, IntegerText(colourNumber));
 }

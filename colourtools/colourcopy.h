@@ -10,6 +10,7 @@
 
 class FlagLabel;
 class RecentColoursMenu;
+class ScreenPicker;
 class QLineEdit;
 class QMenu;
 class QPoint;
@@ -18,12 +19,13 @@ class QWidget;
 // Copying the caption's colour as text, for a stylesheet or an image editor.
 //
 // The context menus of the colour number's field and of the caption get
-// six actions (after the field's own, before what others append on
-// menuFilled) that put the caption's colour on the clipboard as plain text:
+// six actions (after the field's own) that put the caption's colour on the
+// clipboard as plain text:
 // the name of the nearest named colour alone ("darkorange", as a stylesheet
 // takes it, pixels/colourname.h), then "#RRGGBB", "rgb(R, G, B)",
 // "hsl(H, S%, L%)", "oklch(L% C H)" and "lab(L a b)" (pixels/colourtext.h);
-// then a separator and the "Recent Colours" submenu (RecentColoursMenu).
+// then a separator, the "Recent Colours" submenu (RecentColoursMenu) and,
+// last, the screen picker's entry (ScreenPicker::addEntryTo()).
 // Ctrl+Shift+C anywhere in the window copies "#RRGGBB". The
 // colour is the one the caption is drawn in now (FlagLabel::drawnColour(): a
 // system colour as the palette resolves it), so while the field holds a text
@@ -42,11 +44,19 @@ class ColourCopy : public QObject
 {
     Q_OBJECT
 public:
+    // The menus' other parts: the recent colours, into which copies are
+    // taken, and the screen picker, whose entry ends them. Either may be
+    // absent.
+    struct MenuParts
+    {
+        RecentColoursMenu *recent = nullptr;
+        ScreenPicker *picker = nullptr;
+    };
     // Gives `colourNumber` and `caption` their menus and `window` the
-    // shortcut; all three, and `recent`, outlive this object's parent or
-    // are it. Copies are taken into `recent`, whose submenu the menus show.
-    ColourCopy(FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, RecentColoursMenu *recent,
-        QObject *parent = nullptr);
+    // shortcut; all three, and the parts, outlive this object's parent or
+    // are it.
+    ColourCopy(
+        FlagLabel *caption, QLineEdit *colourNumber, QWidget *window, MenuParts parts, QObject *parent = nullptr);
 
     // The caption's colour now, in `form`.
     QString text(ColourTextForm form) const;
@@ -55,10 +65,6 @@ public:
     QString colourName() const;
     void copyColourName() const;
 
-Q_SIGNALS:
-    // `menu` is filled and about to open: others append their own entries.
-    void menuFilled(QMenu *menu);
-
 private:
     void openMenu(QWidget *control, QMenu *menu, const QPoint &at);
     // The caption's colour, as the colour taken by a copy.
@@ -66,4 +72,5 @@ private:
 
     QPointer<FlagLabel> mCaption;
     QPointer<RecentColoursMenu> mRecent;
+    QPointer<ScreenPicker> mPicker;
 };

@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include "colourtools/colourpicker.h"
+#include "widgets/pointerinput.h"
+
+#include <QPointer>
+
+class Platform;
+class QWidget;
+
+// The program's own pick from the screen, where the platform reads the
+// screen itself (X11): the program holds the pointer and the keyboard and
+// shows a cross; as the pointer moves anywhere on the screen, previewed()
+// tells the colour of the pixel under it. It is the input taker of the
+// picture's reader (pointercapture.h) meanwhile, so nothing else of the
+// window sees the pointer or the keys, nor do the window's shortcuts fire:
+// - a left press takes the colour under the pointer, Return or Enter the
+//   same from the keyboard;
+// - a right press or Escape ends the pick with nothing taken;
+// - the arrow keys move the pointer one display pixel, ten with Shift;
+// - other buttons and keys do nothing;
+// - a modal box that blocks the window ends the pick with nothing taken.
+// A press ends the pick once its button is released, so that the release
+// reaches nothing of the window either. Where another program holds the
+// pointer or the keyboard, nothing starts and refused() says so.
+class LiveColourPicker : public ColourPicker, public InputTaker
+{
+    Q_OBJECT
+public:
+    // Picks through `platform` for `window`, the top-level widget whose
+    // native window takes the input; both outlive this object.
+    LiveColourPicker(const Platform &platform, QWidget *window, QObject *parent = nullptr);
+    ~LiveColourPicker() override;
+    LiveColourPicker(const LiveColourPicker &) = delete;
+    LiveColourPicker &operator=(const LiveColourPicker &) = delete;
+    LiveColourPicker(LiveColourPicker &&) = delete;
+    LiveColourPicker &operator=(LiveColourPicker &&) = delete;
+
+    Readiness readiness() const override { return Readiness::Ready; }
+    bool isPicking() const override { return mState != State::Off; }
+    // The pick holds the pointer and the keyboard: no menu opens meanwhile.
+    bool windowAnswersWhilePicking() const override { return false; }
+    void start() override;
+    void cancel() override { finish(std::nullopt); }
+    void takeInputThrough(PicturePointer &reader) override;
+
+    // The picture reader's input taker: active while a pick runs.
+    bool active() const override { return mState != State::Off; }
+    bool take(QEvent *event, PointerInput input, const PicturePointerState &state) override;
+
+    static QString inputHeldMessage();
+
+protected:
+    // While a pick runs: the window's shortcuts do not fire.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class State {
+        Off,
+        On,
+        // A press decided the pick; it ends on that button's release.
+        Ending,
+    };
+
+    std::optional<std::int32_t> colourUnderPointer() const;
+    bool holdInput(bool hold) const;
+    void preview();
+    void finish(std::optional<std::int32_t> colour);
+
+    const Platform &mPlatform;
+    QPointer<QWidget> mWindow;
+    State mState = State::Off;
+    // Ending: the button whose release ends the pick, and the colour its
+    // press took, if any.
+    Qt::MouseButton mEndingButton = Qt::NoButton;
+    std::optional<std::int32_t> mChosen;
+};

@@ -1,0 +1,43 @@
+// SPDX-FileCopyrightText: 2026 Quellor
+// SPDX-License-Identifier: MIT
+
+#include "platform/platformloader.h"
+
+#include <QGuiApplication>
+
+#if TINTOVAR_X11
+#include "platform/x11platform.h"
+#endif
+
+namespace {
+
+// Under Wayland a client can neither move the pointer nor ask the compositor
+// for its decorations before mapping: the defaults. Picking colours from the
+// screen goes through the desktop's portal here.
+class WaylandPlatform : public Platform
+{
+public:
+    ScreenPick screenPick() const override { return ScreenPick::Portal; }
+};
+
+// Anything else: offscreen, another platform of Qt's, or X11 in a build
+// without the program's own X11 calls.
+class NoPlatform : public Platform
+{
+};
+
+} // namespace
+
+std::unique_ptr<Platform> LoadPlatform()
+{
+    Q_ASSERT_X(qGuiApp, "LoadPlatform", "called before the application object exists");
+#if TINTOVAR_X11
+    // The offscreen platform may offer the interface too, with no connection.
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->connection())
+        return std::make_unique<X11Platform>(x11->connection());
+#endif
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return std::make_unique<WaylandPlatform>();
+    return std::make_unique<NoPlatform>();
+}
