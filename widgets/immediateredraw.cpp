@@ -60,7 +60,7 @@ namespace {
 // they are the same.
 QRect differingPixels(const QImage &look, const QImage &store, const QRect &area)
 {
-    const auto pixel = [](const uchar *row, int x) {
+    const auto wordAt = [](const uchar *row, int x) {
         quint32 word = 0;
         std::memcpy(&word, row + std::size_t(x) * sizeof word, sizeof word);
         return word;
@@ -73,12 +73,12 @@ QRect differingPixels(const QImage &look, const QImage &store, const QRect &area
         const uchar *a = look.constScanLine(y);
         const uchar *b = store.constScanLine(area.top() + y) + std::size_t(area.left()) * 4;
         int first = 0;
-        while (first < area.width() && pixel(a, first) == pixel(b, first))
+        while (first < area.width() && wordAt(a, first) == wordAt(b, first))
             ++first;
         if (first == area.width())
             continue;
         int last = area.width() - 1;
-        while (pixel(a, last) == pixel(b, last))
+        while (wordAt(a, last) == wordAt(b, last))
             --last;
         if (top < 0)
             top = y;

@@ -62,7 +62,7 @@ bool PointerCapture::cancel()
     return pictureHeldIt;
 }
 
-PicturePointer::PicturePointer(SourcePicture *picture, QWindow *window, Helpers helpers, QObject *parent)
+PicturePointer::PicturePointer(SourcePicture *picture, QWindow *window, const Helpers &helpers, QObject *parent)
     : QObject(parent)
     , mPicture(picture)
     , mWindow(window)

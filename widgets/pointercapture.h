@@ -98,7 +98,7 @@ public:
     };
     // Watches `window`, the native window of the widget tree that holds
     // `picture`.
-    PicturePointer(SourcePicture *picture, QWindow *window, Helpers helpers, QObject *parent = nullptr);
+    PicturePointer(SourcePicture *picture, QWindow *window, const Helpers &helpers, QObject *parent = nullptr);
 
     const PointerCapture &capture() const { return mCapture; }
     const PicturePointerState &state() const { return mState; }
