@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "pixels/colourname.h"
 
+#include "pixels/colourscience.h"
 #include "pixels/colourtext.h"
 
 #include <lcms2.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -69,9 +71,6 @@ class Namer
 {
 public:
     Namer();
-    ~Namer();
-    Namer(const Namer &) = delete;
-    Namer &operator=(const Namer &) = delete;
 
     NearestColour nearest(QRgb rgb) const;
 
@@ -84,36 +83,11 @@ private:
         double chroma; // sqrt(a² + b²)
     };
 
-    cmsCIELab lab(QRgb rgb) const;
-
-    cmsHTRANSFORM mToXyz = nullptr;
-    cmsCIEXYZ mWhite {};
     std::vector<Reference> mReferences;
 };
 
 Namer::Namer()
 {
-    // The colour numbers, like CSS's named colours, are sRGB, whose white is
-    // D65 (x 0.3127, y 0.3290): CIELAB measured against that white compares
-    // the colours as they are shown, without first moving them to another
-    // light. Little CMS hands its colours over in the ICC's connection space,
-    // whose white is D50: sRGB's XYZ adapted to D50 (Bradford). Its Lab
-    // profiles take that too, whatever white point they are made with (the
-    // observer counts as fully adapted), so a Lab profile with a D65 white
-    // gives the same D50 figures. The XYZ is therefore adapted back to D65
-    // and turned into CIELAB against that white.
-    const cmsCIExyY d65 { 0.3127, 0.3290, 1.0 };
-    cmsxyY2XYZ(&mWhite, &d65);
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsHPROFILE xyz = cmsCreateXYZProfile();
-    if (srgb && xyz)
-        mToXyz
-            = cmsCreateTransform(srgb, TYPE_RGB_8, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    if (srgb)
-        cmsCloseProfile(srgb);
-    if (xyz)
-        cmsCloseProfile(xyz);
-
     // One entry per value: the list is in alphabetical order, so a value's
     // first name is the one kept.
     for (const Named &named : NamedColours) {
@@ -122,30 +96,12 @@ Namer::Namer()
             seen = seen || reference.rgb == named.rgb;
         if (seen)
             continue;
-        const cmsCIELab l = lab(named.rgb);
+        // Against sRGB's own white, D65, as every colour named is
+        // (pixels/colourscience.h says why).
+        const CieLab c = ColourToLab(named.rgb, LabWhite::D65).value_or(CieLab {});
+        const cmsCIELab l { c.L, c.a, c.b };
         mReferences.push_back({ named.name, named.rgb, l, std::sqrt(l.a * l.a + l.b * l.b) });
     }
-}
-
-Namer::~Namer()
-{
-    if (mToXyz)
-        cmsDeleteTransform(mToXyz);
-}
-
-cmsCIELab Namer::lab(QRgb rgb) const
-{
-    cmsCIELab l { 0, 0, 0 };
-    if (!mToXyz)
-        return l;
-    const std::array<cmsUInt8Number, 3> channels { static_cast<cmsUInt8Number>(qRed(rgb)),
-        static_cast<cmsUInt8Number>(qGreen(rgb)), static_cast<cmsUInt8Number>(qBlue(rgb)) };
-    cmsCIEXYZ d50 {};
-    cmsCIEXYZ d65 {};
-    cmsDoTransform(mToXyz, channels.data(), &d50, 1);
-    cmsAdaptToIlluminant(&d65, cmsD50_XYZ(), &mWhite, &d50);
-    cmsXYZ2Lab(&mWhite, &l, &d65);
-    return l;
 }
 
 NearestColour Namer::nearest(QRgb rgb) const
@@ -153,7 +109,10 @@ NearestColour Namer::nearest(QRgb rgb) const
     if (const auto named = std::ranges::find_if(mReferences, [rgb](const Reference &r) { return r.rgb == rgb; });
         named != mReferences.end())
         return { QString::fromLatin1(named->name), true };
-    if (mReferences.empty() || !mToXyz)
+    const std::optional<CieLab> lab = ColourToLab(rgb, LabWhite::D65);
+    // Without Little CMS's transform, only a named colour's own value has a
+    // name.
+    if (mReferences.empty() || !lab)
         return {};
 
     // CIEDE2000 takes Little CMS about a quarter of a microsecond, a few
@@ -170,7 +129,7 @@ NearestColour Namer::nearest(QRgb rgb) const
     //   of the distance in (a', b'), where a' = a·(1 + G), 0 ≤ G ≤ 0.5: at
     //   least da² + db²; and SC = 1 + 0.045·mean C' ≤ 1 + 0.045·1.5·mean C.
     // So dE² ≥ (dL/SL)² + 0.1339·(da² + db²) / (1 + 0.0675·mean C)².
-    const cmsCIELab l = lab(rgb);
+    const cmsCIELab l { lab->L, lab->a, lab->b };
     const double chroma = std::sqrt(l.a * l.a + l.b * l.b);
     std::array<double, NamedColours.size()> floors {};
     std::size_t first = 0;

@@ -3,9 +3,9 @@
 
 #include "pixels/colourtext.h"
 
-#include <QColor>
+#include "pixels/colourscience.h"
 
-#include <lcms2.h>
+#include <QColor>
 
 #include <algorithm>
 #include <array>
@@ -22,12 +22,6 @@ Vector times(const Matrix &m, const Vector &v)
 {
     return { m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2], m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
         m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] };
-}
-
-// An sRGB channel, 0 to 1, as linear light.
-double linear(double channel)
-{
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
 // CSS Color 4's matrices: linear sRGB to XYZ with sRGB's own D65 white (the
@@ -55,59 +49,6 @@ QString fixed(double value, int decimals)
     return text;
 }
 
-// sRGB to CIELAB against CSS's D50 white, by Little CMS, made once. Little
-// CMS hands its colours over in the ICC's connection space, whose D50 white
-// is rounded to four decimals (X 0.9642, Z 0.8249); CSS's D50 is x 0.3457,
-// y 0.3585 (X 0.96430, Z 0.82510), a difference that moves a or b by about a
-// hundredth (red's a: 80.81 against 80.80). So the XYZ is adapted on to
-// CSS's D50 (Bradford, as Little CMS's own step from sRGB's D65 was: the two
-// steps make one) and turned into CIELAB against that white. Without its
-// cache a transform may be used from several threads at once.
-class SrgbToLab
-{
-public:
-    SrgbToLab()
-    {
-        const cmsCIExyY d50 { 0.3457, 0.3585, 1.0 };
-        cmsxyY2XYZ(&mWhite, &d50);
-        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-        cmsHPROFILE xyz = cmsCreateXYZProfile();
-        if (srgb && xyz)
-            mTransform = cmsCreateTransform(
-                srgb, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-        if (srgb)
-            cmsCloseProfile(srgb);
-        if (xyz)
-            cmsCloseProfile(xyz);
-    }
-    ~SrgbToLab()
-    {
-        if (mTransform)
-            cmsDeleteTransform(mTransform);
-    }
-    SrgbToLab(const SrgbToLab &) = delete;
-    SrgbToLab &operator=(const SrgbToLab &) = delete;
-
-    // Black if Little CMS could not make its transform.
-    cmsCIELab lab(double red, double green, double blue) const
-    {
-        cmsCIELab l { 0, 0, 0 };
-        if (!mTransform)
-            return l;
-        const std::array<double, 3> channels { red, green, blue };
-        cmsCIEXYZ icc {};
-        cmsCIEXYZ css {};
-        cmsDoTransform(mTransform, channels.data(), &icc, 1);
-        cmsAdaptToIlluminant(&css, cmsD50_XYZ(), &mWhite, &icc);
-        cmsXYZ2Lab(&mWhite, &l, &css);
-        return l;
-    }
-
-private:
-    cmsCIEXYZ mWhite {};
-    cmsHTRANSFORM mTransform = nullptr;
-};
-
 // Oklch: L from 0 to 1, C, and the hue in degrees from 0 up to 360.
 struct Oklch
 {
@@ -118,7 +59,8 @@ struct Oklch
 
 Oklch oklchOf(double red, double green, double blue)
 {
-    const Vector lms = times(XyzToLms, times(LinearSrgbToXyz, { linear(red), linear(green), linear(blue) }));
+    const Vector lms
+        = times(XyzToLms, times(LinearSrgbToXyz, { SrgbToLinear(red), SrgbToLinear(green), SrgbToLinear(blue) }));
     const Vector lab = times(LmsToOklab, { std::cbrt(lms[0]), std::cbrt(lms[1]), std::cbrt(lms[2]) });
     double hue = std::atan2(lab[2], lab[1]) * 180 / std::numbers::pi;
     if (hue < 0)
@@ -140,12 +82,6 @@ Matrix inverse(const Matrix &m)
     return out;
 }
 
-// An sRGB channel from linear light, 0 to 1.
-double encoded(double linear)
-{
-    return linear > 0.0031308 ? 1.055 * std::pow(linear, 1 / 2.4) - 0.055 : 12.92 * linear;
-}
-
 // The 8-bit colour that a reader of `oklch` sees (L from 0 to 1, hue in
 // degrees), by the same matrices inverted.
 QRgb rgbOf(const Oklch &oklch)
@@ -159,8 +95,7 @@ QRgb rgbOf(const Oklch &oklch)
     const Vector rgb = times(xyzToLinearSrgb,
         times(lmsToXyz,
             { roots[0] * roots[0] * roots[0], roots[1] * roots[1] * roots[1], roots[2] * roots[2] * roots[2] }));
-    const auto channel = [](double linear) { return qBound(0, int(std::lround(encoded(linear) * 255)), 255); };
-    return qRgb(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]));
+    return qRgb(LinearToChannel(rgb[0]), LinearToChannel(rgb[1]), LinearToChannel(rgb[2]));
 }
 
 // Oklch's figures as shown: L in hundredths of a per cent, C in
@@ -274,7 +209,7 @@ QString OklchText(double red, double green, double blue)
 
 QString LabText(double red, double green, double blue)
 {
-    static const SrgbToLab toLab;
-    const cmsCIELab lab = toLab.lab(red, green, blue);
+    // Black if Little CMS could not make its transform.
+    const CieLab lab = SrgbToLab(red, green, blue, LabWhite::CssD50).value_or(CieLab {});
     return QStringLiteral("lab(%1 %2 %3)").arg(fixed(lab.L, 2), fixed(lab.a, 2), fixed(lab.b, 2));
 }

@@ -2,17 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "pixels/contrast.h"
 
+#include "pixels/colourscience.h"
+
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-// One 8-bit sRGB channel as linear light, 0 to 1.
-double linearChannel(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
 
 // "2.33:1 on white (fails AA)".
 QString against(QRgb colour, QRgb ground, const QString &groundName)
@@ -26,8 +20,9 @@ QString against(QRgb colour, QRgb ground, const QString &groundName)
 
 double RelativeLuminance(QRgb colour)
 {
-    return 0.2126 * linearChannel(qRed(colour)) + 0.7152 * linearChannel(qGreen(colour))
-        + 0.0722 * linearChannel(qBlue(colour));
+    // Each channel made linear by sRGB's curve (pixels/colourscience.h).
+    return 0.2126 * ChannelToLinear(qRed(colour)) + 0.7152 * ChannelToLinear(qGreen(colour))
+        + 0.0722 * ChannelToLinear(qBlue(colour));
 }
 
 double ContrastRatio(QRgb first, QRgb second)
