@@ -23,8 +23,6 @@
 #include "widgets/pointernudge.h"
 
 #include <QFont>
-#include <QMenu>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>

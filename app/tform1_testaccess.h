@@ -22,7 +22,8 @@ public:
         form.mSweepPace = Handlers::SweepPaceTestAccess::paced(std::move(pace));
     }
 
-    // The window's screen picker (colourtools/screenpicker_testaccess.h lets a
-    // test give it a window system of its own).
+    // The window's screen picker (colourtools/screenpicker_testaccess.h
+    // reaches the portal's client inside it). A window system of the test's
+    // own is handed to the form as its platform.
     static ScreenPicker &screenPicker(TForm1 &form) { return *form.mPicker; }
 };

@@ -818,5 +818,6 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     theForm.reset();
+    thePlatform.reset();
     return 0;
 }

@@ -19,8 +19,8 @@ class QMenu;
 // not exactly a named one. Choosing an entry makes its colour the current one
 // again (currentcolour.h): it moves to the top, and its colour number (red +
 // 256 green + 65536 blue) is written into the colour field, whose change
-// handler paints the caption in it, as a number typed there would. With nothing taken yet the submenu is
-// there, disabled.
+// handler paints the caption in it, as a number typed there would. With
+// nothing taken yet the submenu is there, disabled.
 //
 // Colours come in through take(): a copy from the menus or by the shortcut
 // (ColourCopy), a pick from the screen (ScreenPicker, by the same route). The
@@ -40,7 +40,7 @@ public:
 
     // A colour the user took, by its colour number, 0 .. 16777215; any other
     // number (a system colour's, -1 for no pixel) names no colour of its own
-    // and is ignored. A signal carrying a colour number connects to it.
+    // and is ignored.
     void take(ColourWord colourNumber);
 
 private:

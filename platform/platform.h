@@ -56,8 +56,6 @@ class Platform : public QObject
 {
     Q_OBJECT
 public:
-    ~Platform() override = default;
-
     // Moves the real pointer to `at`, in the display's pixels from the
     // top-left corner of `window`'s client area; the move comes back as a
     // real pointer event. False, with nothing moved, where it cannot: under

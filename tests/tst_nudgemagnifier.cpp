@@ -282,7 +282,13 @@ void TestNudgeMagnifier::cleanupTestCase()
 void TestNudgeMagnifier::init()
 {
     // Every check starts with the magnifier closed and the pointer off the
-    // picture, over the window's background.
+    // picture, over the window's background. On its way there the pointer
+    // is first seen over a picture pixel no check starts from. A busy
+    // program may get moves that come together as one (Qt's xcb platform
+    // compresses them), and Qt passes on no move to where it last saw the
+    // pointer: without this, a check that starts where the one before ended
+    // (an asan build at 1.5 was seen so) never sees its first move.
+    QVERIFY(pointAt({ 1, 224 }));
     Window::moveToScreen(onScreen(middle({ 300, 260 })));
     // The magnifier's checks compare what is beside the picture before and
     // after: no text cursor blinks there while the button holds the keyboard.

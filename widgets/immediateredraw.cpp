@@ -124,11 +124,11 @@ void ImmediateRedraw::paint()
     }
     std::vector<Copy> copies;
     QRegion area = inPlace;
+    // Each control's device pixels laid from its own corner, on the grid of
+    // the ratio (pixels/devicegrid.h).
+    const DeviceGrid grid(ratio);
     for (const QRect &place : whole) {
         QImage &look = std::ranges::find(mLooks, place, &Look::place)->picture;
-        // Its device pixels laid from its own corner, on the grid of the
-        // ratio (pixels/devicegrid.h).
-        const DeviceGrid grid(ratio);
         const QSize size(grid.edge(place.width()), grid.edge(place.height()));
         if (look.size() != size || look.format() != format)
             look = QImage(size, format);

@@ -150,7 +150,7 @@ void Magnifier::showAround(QPoint pixel)
     mPixel = pixel;
     const QImage &picture = mPicture->surface().image();
     const QRect shown = mPicture->shownPixels();
-    const QRect place = placeFor(mCell, pixel, mPicture->size());
+    const QRect place = placeFor(mCell, pixel, shown.size());
     const int across = cellsAcross(mCell);
     // The lines are named here, not as they are drawn: their width, in the
     // font in use, decides the view's.
