@@ -22,9 +22,6 @@
 namespace {
 
 constexpr int LargestSample = 31;
-// Pixels a side read on each move: all that the magnifier may show at its
-// smallest cells, and at least two around the largest sampled square.
-const int ReadSide = ScreenCellsAcross(ScreenMagnifier::SmallestCell, LargestSample);
 // A notch of the wheel, in eighths of a degree.
 constexpr int Notch = 120;
 
@@ -113,8 +110,12 @@ void LiveColourPicker::readProfileOf(const ScreenMonitor &monitor)
 std::optional<ScreenSight> LiveColourPicker::look()
 {
     const QWindow *native = mWindow ? mWindow->windowHandle() : nullptr;
-    const std::optional<ScreenPixels> read = native ? mPlatform.screenAroundPointer(*native, ReadSide) : std::nullopt;
-    if (!read || read->side < 1)
+    if (!native || !mMagnifier)
+        return std::nullopt;
+    // What the magnifier shows, and nothing more: it stands beside that.
+    const int side = mMagnifier->pixelsAcross(mSampleSide);
+    const std::optional<ScreenPixels> read = mPlatform.screenAroundPointer(*native, side);
+    if (!read || read->side != side || read->pixels.size() != std::size_t(side) * std::size_t(side))
         return std::nullopt;
     ScreenSight sight;
     sight.hotspot = read->hotspot;

@@ -77,10 +77,10 @@ int ScreenCellsAcross(int cell, int sampleSide)
     return std::max(across, sampleSide + 4);
 }
 
-int FittingCell(int cell, int sampleSide, QSize monitorLogical)
+int FittingCell(int cell, int sampleSide)
 {
-    const int room = std::min(monitorLogical.width(), monitorLogical.height()) / 2;
-    while (cell > ScreenMagnifier::SmallestCell && ScreenCellsAcross(cell, sampleSide) * cell > room)
+    while (cell > ScreenMagnifier::SmallestCell
+        && ScreenCellsAcross(cell, sampleSide) * cell > 2 * ScreenMagnifier::ViewSide)
         cell /= 2;
     return cell;
 }
@@ -159,6 +159,11 @@ QStringList ScreenMagnifier::linesFor(const ScreenSight &sight)
     return lines;
 }
 
+int ScreenMagnifier::pixelsAcross(int sampleSide) const
+{
+    return ScreenCellsAcross(FittingCell(mCell, sampleSide), sampleSide);
+}
+
 void ScreenMagnifier::showSight(const ScreenSight &sight)
 {
     QScreen *screen = ScreenAtDevicePoint(sight.hotspot);
@@ -166,15 +171,13 @@ void ScreenMagnifier::showSight(const ScreenSight &sight)
         return;
     const qreal ratio = screen->devicePixelRatio();
     const QRect monitor = sight.monitor.isEmpty() ? deviceArea(*screen) : sight.monitor;
-    const QSize monitorLogical(int(monitor.width() / ratio), int(monitor.height() / ratio));
-    const int cell = FittingCell(mCell, sight.sampleSide, monitorLogical);
+    const int cell = FittingCell(mCell, sight.sampleSide);
     mSight = sight;
-    mAcross = std::min(ScreenCellsAcross(cell, sight.sampleSide), sight.side);
     mCellDevice = std::max(1, int(std::lround(cell * ratio)));
     mLines = linesFor(sight);
 
     // The cells in device pixels, the lines under them in logical ones.
-    const int cellsDevice = mAcross * mCellDevice;
+    const int cellsDevice = sight.side * mCellDevice;
     const QFontMetrics metrics(font());
     int linesWidth = 0;
     for (const QString &line : std::as_const(mLines))
@@ -184,7 +187,7 @@ void ScreenMagnifier::showSight(const ScreenSight &sight)
         cellsLogical + LinesPadding + int(mLines.size()) * metrics.lineSpacing() + LinesPadding);
     const QSize device(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)));
 
-    const QPoint corner = ScreenMagnifierCorner(sight.hotspot, mAcross, device, monitor);
+    const QPoint corner = ScreenMagnifierCorner(sight.hotspot, sight.side, device, monitor);
     // Qt places a window in logical pixels from the screen's device
     // top-left corner; rounded away from the shown pixels.
     const QPoint origin = screen->geometry().topLeft();
@@ -215,17 +218,17 @@ void ScreenMagnifier::paintEvent(QPaintEvent *event)
     Q_UNUSED(event)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(BackgroundColour));
-    if (mAcross == 0)
+    const int across = mSight.side;
+    if (across == 0)
         return;
     const qreal ratio = devicePixelRatioF();
     // The cells in the device's own pixels: whole device pixels at any scale.
     painter.save();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    const int offset = (mSight.side - mAcross) / 2;
-    const int middle = mAcross / 2;
-    for (int row = 0; row < mAcross; ++row) {
-        for (int column = 0; column < mAcross; ++column) {
-            const std::optional<ColourWord> pixel = mSight.pixel(column + offset, row + offset);
+    const int middle = across / 2;
+    for (int row = 0; row < across; ++row) {
+        for (int column = 0; column < across; ++column) {
+            const std::optional<ColourWord> pixel = mSight.pixel(column, row);
             const QRect cell(column * mCellDevice, row * mCellDevice, mCellDevice, mCellDevice);
             painter.fillRect(cell, QColor(pixel ? rgbOf(*pixel) : OffMonitorColour));
             if (column == middle && row == middle && pixel)
@@ -242,7 +245,7 @@ void ScreenMagnifier::paintEvent(QPaintEvent *event)
 
     const QFontMetrics metrics(font());
     painter.setPen(QColor(LinesColour));
-    int baseline = int(std::ceil(mAcross * mCellDevice / ratio)) + LinesPadding + metrics.ascent();
+    int baseline = int(std::ceil(across * mCellDevice / ratio)) + LinesPadding + metrics.ascent();
     for (const QString &line : std::as_const(mLines)) {
         painter.drawText(QPoint(LinesPadding, baseline), line);
         baseline += metrics.lineSpacing();

@@ -64,9 +64,9 @@ struct ScreenSight
 // white on dark ones (by their WCAG luminance), so every cell's inside shows
 // its pixel exactly. Pixels off every monitor are grey.
 //
-// It shows ScreenCellsAcross() cells a side: at least two pixels around the
-// sampled square. The window never lies over the pixels it shows (which
-// would show it in itself): it stands right of and below them, or left of
+// It shows pixelsAcross() cells a side: at least two pixels around the
+// sampled square, and no more than the pick reads. The window never lies
+// over those pixels (which would show it in itself): it stands right of and below them, or left of
 // or above them where the monitor's edge is near. Under the cells, lines
 // say the colour a click takes ("#RRGGBB, name"), what it is ("1 pixel",
 // "5 × 5 average") and, where the monitor has a profile, that it is sRGB
@@ -95,7 +95,10 @@ public:
     // Turns the cells one size larger (`steps` > 0) or smaller.
     void zoom(int steps);
 
-    // Shows `sight`, placed beside its hotspot.
+    // How many screen pixels a side the view shows around a sampled square
+    // of `sampleSide`, at the cell size it shows: what a pick reads.
+    int pixelsAcross(int sampleSide) const;
+    // Shows `sight`, all of its pixels, placed beside its hotspot.
     void showSight(const ScreenSight &sight);
 
     // The lines under the cells for `sight`.
@@ -107,9 +110,8 @@ protected:
 private:
     int mCell = FirstCell;
     ScreenSight mSight;
-    // As shown: the cell size in device pixels, how many a side, the lines.
+    // As shown: the cell size in device pixels, the lines.
     int mCellDevice = 0;
-    int mAcross = 0;
     QStringList mLines;
 };
 
@@ -119,10 +121,11 @@ private:
 // pixels around it.
 int ScreenCellsAcross(int cell, int sampleSide);
 
-// The cell size shown on a monitor of `monitorLogical` logical pixels: the
-// chosen one, or the largest smaller one whose cells take at most half the
-// monitor's smaller side (the smallest size at least).
-int FittingCell(int cell, int sampleSide, QSize monitorLogical);
+// The cell size shown: the chosen one, or the largest smaller one at which
+// the cells take at most twice ScreenMagnifier::ViewSide (the smallest size
+// at least), so that a large sampled square does not make a view wider than
+// a monitor.
+int FittingCell(int cell, int sampleSide);
 
 // The top-left corner of a window of `windowSize` device pixels that shows
 // the `across` pixels a side around `hotspot`: right of and below them by

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void drawsWholeDevicePixels_data();
     void drawsWholeDevicePixels();
     void wheelSteps();
+    void pixelsAcross_data();
+    void pixelsAcross();
 };
 
 void TestScreenMagnifier::cellsAcross_data()
@@ -96,27 +98,24 @@ void TestScreenMagnifier::fittingCell_data()
 {
     QTest::addColumn<int>("cell");
     QTest::addColumn<int>("sample");
-    QTest::addColumn<QSize>("monitor");
     QTest::addColumn<int>("fitting");
-    QTest::newRow("fits") << 32 << 1 << QSize(1920, 1080) << 32;
-    // 35 cells: 1120 and 560 logical pixels are more than 314, 280 is not.
-    QTest::newRow("31 × 31 on 800 × 628") << 32 << 31 << QSize(800, 628) << 8;
-    // 9 cells of 16: 144 logical pixels, exactly half of 288, fits.
-    QTest::newRow("exactly half") << 16 << 3 << QSize(1000, 288) << 16;
-    // A pixel less: 21 cells of 8 (168) do not fit either, and 41 of 4
-    // (164) are the smallest there are.
-    QTest::newRow("a pixel past half") << 16 << 3 << QSize(1000, 287) << 4;
-    // Never below the smallest, even where nothing fits.
-    QTest::newRow("tiny monitor") << 8 << 31 << QSize(100, 100) << 4;
+    QTest::newRow("fits") << 32 << 1 << 32;
+    // 35 cells: 1120 and 560 logical pixels are more than 336, 280 is not.
+    QTest::newRow("31 × 31 at 32") << 32 << 31 << 8;
+    // 21 cells of 16: 336, exactly twice the view's side, fits.
+    QTest::newRow("exactly twice the view") << 16 << 17 << 16;
+    // 23 cells of 16 (368) do not; of 8 (184) they do.
+    QTest::newRow("a square past it") << 16 << 19 << 8;
+    // Never below the smallest.
+    QTest::newRow("the smallest") << 4 << 31 << 4;
 }
 
 void TestScreenMagnifier::fittingCell()
 {
     QFETCH(int, cell);
     QFETCH(int, sample);
-    QFETCH(QSize, monitor);
     QFETCH(int, fitting);
-    QCOMPARE(FittingCell(cell, sample, monitor), fitting);
+    QCOMPARE(FittingCell(cell, sample), fitting);
 }
 
 void TestScreenMagnifier::corner_data()
@@ -210,24 +209,25 @@ void TestScreenMagnifier::drawsWholeDevicePixels()
         QSize(int(std::lround(screen->geometry().width() * ratio)),
             int(std::lround(screen->geometry().height() * ratio))));
     ScreenMagnifier magnifier;
-    ScreenSight sight = stripes(41, monitor.topLeft() + QPoint(60, 60));
+    // 21 cells of 8 logical pixels: what a pick reads.
+    const int across = 21;
+    QCOMPARE(magnifier.pixelsAcross(sample), across);
+    ScreenSight sight = stripes(across, monitor.topLeft() + QPoint(60, 60));
     sight.sampleSide = sample;
     magnifier.showSight(sight);
     QVERIFY(QTest::qWaitForWindowExposed(&magnifier));
     QCOMPARE(magnifier.accessibleName(), QStringLiteral("Screen magnifier"));
     QCOMPARE(magnifier.accessibleDescription(), ScreenMagnifier::linesFor(sight).join(u'\n'));
 
-    // 21 cells of 8 logical pixels, each a whole number of device pixels.
-    const int across = 21;
+    // Each cell a whole number of device pixels.
     const int cell = int(std::lround(8 * ratio));
     const QImage drawn = magnifier.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QVERIFY(drawn.width() >= across * cell && drawn.height() >= across * cell);
     // Every device pixel inside each cell (less its outermost ring) is the
     // screen pixel it shows: the sight's columns by turns, the bottom row grey.
-    const int offset = (sight.side - across) / 2;
     for (int row = 0; row < across; ++row) {
         for (int column = 0; column < across; ++column) {
-            const std::optional<ColourWord> pixel = sight.pixel(column + offset, row + offset);
+            const std::optional<ColourWord> pixel = sight.pixel(column, row);
             const QRgb expected = pixel ? rgbOf(*pixel) : qRgb(0x80, 0x80, 0x80);
             for (int y = row * cell + 1; y < (row + 1) * cell - 1; ++y)
                 for (int x = column * cell + 1; x < (column + 1) * cell - 1; ++x)
@@ -281,6 +281,28 @@ void TestScreenMagnifier::wheelSteps()
     QCOMPARE(magnifier.cellSize(), 4);
     magnifier.zoom(-1);
     QCOMPARE(magnifier.cellSize(), 4);
+}
+
+void TestScreenMagnifier::pixelsAcross_data()
+{
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<int>("across");
+    QTest::newRow("8, one pixel") << 0 << 1 << 21;
+    QTest::newRow("4, one pixel") << -1 << 1 << 41;
+    QTest::newRow("32, one pixel") << 2 << 1 << 5;
+    // At 32 a 31-pixel square shows at 8: 35 pixels.
+    QTest::newRow("32, 31 × 31") << 2 << 31 << 35;
+}
+
+void TestScreenMagnifier::pixelsAcross()
+{
+    QFETCH(int, notches);
+    QFETCH(int, sample);
+    QFETCH(int, across);
+    ScreenMagnifier magnifier;
+    magnifier.zoom(notches);
+    QCOMPARE(magnifier.pixelsAcross(sample), across);
 }
 
 QTEST_MAIN(TestScreenMagnifier)
