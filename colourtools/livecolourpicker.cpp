@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -110,10 +111,10 @@ void LiveColourPicker::readProfileOf(const ScreenMonitor &monitor)
 std::optional<ScreenSight> LiveColourPicker::look()
 {
     const QWindow *native = mWindow ? mWindow->windowHandle() : nullptr;
-    if (!native || !mMagnifier)
+    if (!native)
         return std::nullopt;
     // What the magnifier shows, and nothing more: it stands beside that.
-    const int side = mMagnifier->pixelsAcross(mSampleSide);
+    const int side = ScreenMagnifier::PixelsAcross(mCell, mSampleSide);
     const std::optional<ScreenPixels> read = mPlatform.screenAroundPointer(*native, side);
     if (!read || read->side != side || read->pixels.size() != std::size_t(side) * std::size_t(side))
         return std::nullopt;
@@ -183,8 +184,6 @@ void LiveColourPicker::start()
     if (const QWindow *native = mWindow ? mWindow->windowHandle() : nullptr)
         mMonitors = mPlatform.screenMonitors(*native);
     mProfileMonitor.reset();
-    if (!mMagnifier)
-        mMagnifier = std::make_unique<ScreenMagnifier>();
     // Shown over every window while the pointer is held: the pointer shows
     // the holding window's cursor wherever it goes.
     QGuiApplication::setOverrideCursor(Qt::CrossCursor);
@@ -198,10 +197,22 @@ void LiveColourPicker::preview()
     const std::optional<ScreenSight> sight = look();
     if (!sight)
         return;
-    if (mMagnifier)
-        mMagnifier->showSight(*sight);
+    showMagnifier(*sight);
     if (sight->taken)
         Q_EMIT previewed(*sight->taken);
+}
+
+void LiveColourPicker::showMagnifier(const ScreenSight &sight)
+{
+    QScreen *screen = ScreenAtDevicePoint(sight.hotspot);
+    if (mMagnifier && mMagnifier->screen() != screen)
+        mMagnifier.reset();
+    if (!mMagnifier) {
+        mMagnifier = std::make_unique<ScreenMagnifier>(mCell);
+        if (screen)
+            mMagnifier->setScreen(screen);
+    }
+    mMagnifier->showSight(sight);
 }
 
 void LiveColourPicker::resample(int grow)
@@ -242,13 +253,15 @@ bool LiveColourPicker::take(QEvent *event, PointerInput input, const PicturePoin
         return true;
     case PointerInput::DoubleClick: return true;
     case PointerInput::Wheel: {
-        if (mState != State::On || !mMagnifier)
+        if (mState != State::On)
             return true;
         mWheel += static_cast<const QWheelEvent *>(event)->angleDelta().y();
         const int steps = mWheel / Notch;
         mWheel -= steps * Notch;
         if (steps != 0) {
-            mMagnifier->zoom(steps);
+            mCell = ScreenMagnifier::Zoomed(mCell, steps);
+            if (mMagnifier)
+                mMagnifier->setCellSize(mCell);
             preview();
         }
         return true;
@@ -297,8 +310,8 @@ void LiveColourPicker::finish(std::optional<std::int32_t> colour)
         return;
     // Undone in the mirror order of start().
     mState = State::Off;
-    if (mMagnifier)
-        mMagnifier->hide();
+    // Gone, not hidden: Qt lists a hidden window to screen readers still.
+    mMagnifier.reset();
     qApp->removeEventFilter(this);
     QGuiApplication::restoreOverrideCursor();
     holdInput(false);

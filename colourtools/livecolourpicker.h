@@ -92,13 +92,17 @@ private:
     void readProfileOf(const ScreenMonitor &monitor);
     bool holdInput(bool hold) const;
     void preview();
+    void showMagnifier(const ScreenSight &sight);
     void resample(int grow);
     void finish(std::optional<std::int32_t> colour);
 
     const Platform &mPlatform;
     QPointer<QWidget> mWindow;
-    // Made at the first pick: nothing of it costs before.
+    // Made for a pick's screen, gone when it ends: nothing of it costs
+    // while no pick runs.
     std::unique_ptr<ScreenMagnifier> mMagnifier;
+    // The magnifier's cells and the sampled square, kept from pick to pick.
+    int mCell = ScreenMagnifier::FirstCell;
     int mSampleSide = 1;
     int mWheel = 0;
     std::vector<ScreenMonitor> mMonitors;

@@ -123,10 +123,11 @@ QScreen *ScreenAtDevicePoint(QPoint devicePoint)
 // tooltip, which Qt asks the X server to keep what lies under ("save
 // under"): the view moves with every pointer move, and what it leaves is
 // drawn afresh anyway.
-ScreenMagnifier::ScreenMagnifier()
+ScreenMagnifier::ScreenMagnifier(int cell)
     : QWidget(nullptr,
         Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
             | Qt::WindowDoesNotAcceptFocus)
+    , mCell(cell)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -135,10 +136,10 @@ ScreenMagnifier::ScreenMagnifier()
     setAccessibleName(QStringLiteral("Screen magnifier"));
 }
 
-void ScreenMagnifier::zoom(int steps)
+int ScreenMagnifier::Zoomed(int cell, int steps)
 {
-    const auto at = std::find(CellSizes.begin(), CellSizes.end(), mCell) - CellSizes.begin();
-    mCell = CellSizes[std::size_t(std::clamp<qsizetype>(at + steps, 0, qsizetype(CellSizes.size()) - 1))];
+    const auto at = std::find(CellSizes.begin(), CellSizes.end(), cell) - CellSizes.begin();
+    return CellSizes[std::size_t(std::clamp<qsizetype>(at + steps, 0, qsizetype(CellSizes.size()) - 1))];
 }
 
 QStringList ScreenMagnifier::linesFor(const ScreenSight &sight)
@@ -159,9 +160,9 @@ QStringList ScreenMagnifier::linesFor(const ScreenSight &sight)
     return lines;
 }
 
-int ScreenMagnifier::pixelsAcross(int sampleSide) const
+int ScreenMagnifier::PixelsAcross(int cell, int sampleSide)
 {
-    return ScreenCellsAcross(FittingCell(mCell, sampleSide), sampleSide);
+    return ScreenCellsAcross(FittingCell(cell, sampleSide), sampleSide);
 }
 
 void ScreenMagnifier::showSight(const ScreenSight &sight)

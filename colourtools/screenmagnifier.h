@@ -64,7 +64,7 @@ struct ScreenSight
 // white on dark ones (by their WCAG luminance), so every cell's inside shows
 // its pixel exactly. Pixels off every monitor are grey.
 //
-// It shows pixelsAcross() cells a side: at least two pixels around the
+// It shows PixelsAcross() cells a side: at least two pixels around the
 // sampled square, and no more than the pick reads. The window never lies
 // over those pixels (which would show it in itself): it stands right of and below them, or left of
 // or above them where the monitor's edge is near. Under the cells, lines
@@ -88,17 +88,23 @@ public:
     // Device pixels between the shown pixels and the window.
     static constexpr int Gap = 16;
 
-    ScreenMagnifier();
+    // Cells of `cell` logical pixels, as the wheel chose them.
+    explicit ScreenMagnifier(int cell = FirstCell);
 
-    // The logical size of a cell the wheel chose.
     int cellSize() const { return mCell; }
-    // Turns the cells one size larger (`steps` > 0) or smaller.
-    void zoom(int steps);
-
+    void setCellSize(int cell) { mCell = cell; }
+    // The cell size `steps` sizes larger (> 0) or smaller than `cell`, held
+    // to the sizes there are.
+    static int Zoomed(int cell, int steps);
     // How many screen pixels a side the view shows around a sampled square
-    // of `sampleSide`, at the cell size it shows: what a pick reads.
-    int pixelsAcross(int sampleSide) const;
-    // Shows `sight`, all of its pixels, placed beside its hotspot.
+    // of `sampleSide` with cells of `cell`, at the cell size it shows: what
+    // a pick reads.
+    static int PixelsAcross(int cell, int sampleSide);
+
+    // Shows `sight`, all of its pixels, placed beside its hotspot. Put on
+    // the hotspot's screen before it is first shown; Qt sizes a window that
+    // moves to a screen of another scale by the scale it leaves, so one
+    // window serves one screen.
     void showSight(const ScreenSight &sight);
 
     // The lines under the cells for `sight`.
@@ -108,7 +114,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int mCell = FirstCell;
+    int mCell;
     ScreenSight mSight;
     // As shown: the cell size in device pixels, the lines.
     int mCellDevice = 0;

@@ -375,13 +375,17 @@ std::optional<ScreenPixels> X11Platform::screenAroundPointer(const QWindow &wind
 namespace {
 
 // The length of a property of 8-bit values (the reply to a request for
-// none of it), then all of it where it is no longer than `largest`.
+// none of it), then all of it where it is no longer than `largest`. Nothing
+// where the property is not set.
 template <typename Ask, typename Reply, typename Value>
 PublishedProfile readProfile(Ask ask, Reply reply, Value value, std::size_t largest)
 {
     const auto sized = reply(ask(0));
-    if (!sized || sized->type == XCB_ATOM_NONE || sized->format != 8 || sized->bytes_after == 0)
+    if (!sized || sized->type == XCB_ATOM_NONE)
         return {};
+    // There, but empty or not bytes: published, and not a profile.
+    if (sized->format != 8 || sized->bytes_after == 0)
+        return { PublishedProfile::Kind::Read, {} };
     const std::size_t length = sized->bytes_after;
     if (length > largest)
         return { PublishedProfile::Kind::TooLarge, {} };

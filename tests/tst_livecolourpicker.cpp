@@ -4,7 +4,8 @@
 // The live pick (colourtools/livecolourpicker.h) on a screen of the test's
 // own making, offscreen: what it takes and previews over a sampled square,
 // through which monitor's profile, how often it reads a profile, what Shift
-// takes, what the magnifier says, and that every way of ending closes it.
+// takes, what the magnifier says, and that every way of ending closes it
+// for good.
 // The input is handed to the picker as the picture's reader hands it on.
 //
 // The desktop: monitor 0 at (0, 0), 1000 × 800, shows columns of black and
@@ -400,7 +401,8 @@ void TestLiveColourPicker::everyEndClosesTheMagnifier()
     QVERIFY(!mPicker->isPicking());
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.at(0).at(0).value<std::optional<std::int32_t>>().has_value(), takes);
-    QVERIFY(!magnifier()->isVisible());
+    // Gone, not hidden: a screen reader lists hidden windows too.
+    QVERIFY(!magnifier());
 }
 
 QTEST_MAIN(TestLiveColourPicker)

@@ -211,7 +211,7 @@ void TestScreenMagnifier::drawsWholeDevicePixels()
     ScreenMagnifier magnifier;
     // 21 cells of 8 logical pixels: what a pick reads.
     const int across = 21;
-    QCOMPARE(magnifier.pixelsAcross(sample), across);
+    QCOMPARE(ScreenMagnifier::PixelsAcross(magnifier.cellSize(), sample), across);
     ScreenSight sight = stripes(across, monitor.topLeft() + QPoint(60, 60));
     sight.sampleSide = sample;
     magnifier.showSight(sight);
@@ -269,40 +269,32 @@ void TestScreenMagnifier::drawsWholeDevicePixels()
 
 void TestScreenMagnifier::wheelSteps()
 {
-    ScreenMagnifier magnifier;
-    QCOMPARE(magnifier.cellSize(), 8);
-    magnifier.zoom(1);
-    QCOMPARE(magnifier.cellSize(), 16);
-    magnifier.zoom(5);
-    QCOMPARE(magnifier.cellSize(), 32);
-    magnifier.zoom(-2);
-    QCOMPARE(magnifier.cellSize(), 8);
-    magnifier.zoom(-1);
-    QCOMPARE(magnifier.cellSize(), 4);
-    magnifier.zoom(-1);
-    QCOMPARE(magnifier.cellSize(), 4);
+    QCOMPARE(ScreenMagnifier().cellSize(), 8);
+    QCOMPARE(ScreenMagnifier::Zoomed(8, 1), 16);
+    QCOMPARE(ScreenMagnifier::Zoomed(16, 5), 32);
+    QCOMPARE(ScreenMagnifier::Zoomed(32, -2), 8);
+    QCOMPARE(ScreenMagnifier::Zoomed(8, -1), 4);
+    QCOMPARE(ScreenMagnifier::Zoomed(4, -1), 4);
 }
 
 void TestScreenMagnifier::pixelsAcross_data()
 {
-    QTest::addColumn<int>("notches");
+    QTest::addColumn<int>("cell");
     QTest::addColumn<int>("sample");
     QTest::addColumn<int>("across");
-    QTest::newRow("8, one pixel") << 0 << 1 << 21;
-    QTest::newRow("4, one pixel") << -1 << 1 << 41;
-    QTest::newRow("32, one pixel") << 2 << 1 << 5;
+    QTest::newRow("8, one pixel") << 8 << 1 << 21;
+    QTest::newRow("4, one pixel") << 4 << 1 << 41;
+    QTest::newRow("32, one pixel") << 32 << 1 << 5;
     // At 32 a 31-pixel square shows at 8: 35 pixels.
-    QTest::newRow("32, 31 × 31") << 2 << 31 << 35;
+    QTest::newRow("32, 31 × 31") << 32 << 31 << 35;
 }
 
 void TestScreenMagnifier::pixelsAcross()
 {
-    QFETCH(int, notches);
+    QFETCH(int, cell);
     QFETCH(int, sample);
     QFETCH(int, across);
-    ScreenMagnifier magnifier;
-    magnifier.zoom(notches);
-    QCOMPARE(magnifier.pixelsAcross(sample), across);
+    QCOMPARE(ScreenMagnifier::PixelsAcross(cell, sample), across);
 }
 
 QTEST_MAIN(TestScreenMagnifier)
