@@ -290,6 +290,7 @@ private:
     QString openMenuAndChoose(QPoint at, const Wanted &wanted);
     QStringList openRecentColours(QPoint at, QImage *before);
     void copyWithShortcut(QPoint focusAt, const QString &expected);
+    bool programActive() const;
     bool waitUntilActive() const;
     void clickToFocus(QPoint at) const;
     QString toolTip() const;
@@ -333,13 +334,16 @@ void TestColourCopy::initTestCase()
 
     // wl-paste, which has to hold the keyboard to read the clipboard under
     // weston, shows a surface of its own for a moment: the window is
-    // inactive, then active again. A key sent meanwhile goes nowhere, so
-    // keys wait for the window's title bar to show it active. The window
-    // is active once a click on its background has been answered.
+    // inactive, then active again. A key sent meanwhile goes nowhere, and
+    // Ctrl+Shift+C sent before Qt has the window active again is no
+    // shortcut, so keys wait for the window's title bar to show it active
+    // and for the program to say it is. The active title bar is the one
+    // that shows once the program says so after a click on its background.
     if (Window::onWayland()) {
         mWindow.moveTo(BackgroundPoint);
         Window::click(1);
         Window::park();
+        QVERIFY2(RealProgram::waitFor([&] { return programActive(); }, 200), "the window never became active");
         const QRect title(0, -TitleHeight, WindowSize.width(), TitleHeight);
         QImage previous = mWindow.grab(title);
         int same = 0;
@@ -423,12 +427,25 @@ bool TestColourCopy::waitForCaption(QRgb colour) const
     return shown;
 }
 
+// The program's own word that one of its windows is active, as a screen
+// reader hears it: Qt's idea of the active window, which a window shortcut
+// needs, not the compositor's. Qt takes the window as active a round trip
+// after the keyboard comes back, and draws the title bar active before that.
+bool TestColourCopy::programActive() const
+{
+    for (const AtspiClient::Object &window : mAtspi.children(mProgram))
+        if (mAtspi.inState(window, AtspiClient::Active))
+            return true;
+    return false;
+}
+
 bool TestColourCopy::waitUntilActive() const
 {
     if (!Window::onWayland())
         return true;
     const QRect title(0, -TitleHeight, WindowSize.width(), TitleHeight);
-    const bool active = RealProgram::waitFor([&] { return mWindow.grab(title) == mActiveTitle; }, 200);
+    const bool active
+        = RealProgram::waitFor([&] { return mWindow.grab(title) == mActiveTitle && programActive(); }, 200);
     if (!active)
         qWarning("the window never showed itself active; screenshot kept in %s",
             qPrintable(Window::keepScreenshot(QStringLiteral("inactive"))));
