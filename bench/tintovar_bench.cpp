@@ -254,7 +254,7 @@ void BM_ScreenPixel(benchmark::State &state)
     }
     const QWindow &window = *form->windowHandle();
     for (auto _ : state)
-        benchmark::DoNotOptimize(platform.screenColourUnderPointer(window));
+        benchmark::DoNotOptimize(platform.screenAroundPointer(window, 1));
     state.counters["limit_us"] = 300;
 }
 

@@ -6,7 +6,8 @@
 #
 #   values       plain values without Qt: the colour word, IntegerText, ParseInteger, the recent colours
 #   pixels       colours and pictures without widgets: the colour rule, the colour science, the
-#                colour texts and names, the two picture surfaces, the device grid, the placement
+#                colour texts and names, the two picture surfaces, the device grid, the placement,
+#                a monitor's ICC profile and the mean of a square of screen pixels
 #   platform     what the program asks of the window system beyond Qt, and of Qt before it starts
 #   widgets      the window's own kinds of control and the picture's pointer helpers
 #   colourtools  beyond the window's own behaviour: the copy menus, the recent colours, the

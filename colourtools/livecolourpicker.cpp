@@ -3,6 +3,7 @@
 
 #include "colourtools/livecolourpicker.h"
 
+#include "pixels/screensample.h"
 #include "platform/platform.h"
 #include "widgets/pointercapture.h"
 
@@ -11,8 +12,44 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+constexpr int LargestSample = 31;
+// Pixels a side read on each move: all that the magnifier may show at its
+// smallest cells, and at least two around the largest sampled square.
+const int ReadSide = ScreenCellsAcross(ScreenMagnifier::SmallestCell, LargestSample);
+// A notch of the wheel, in eighths of a degree.
+constexpr int Notch = 120;
+
+// The monitor holding `point`, else the nearest.
+std::optional<ScreenMonitor> monitorAt(const std::vector<ScreenMonitor> &monitors, QPoint point)
+{
+    std::optional<ScreenMonitor> nearest;
+    qint64 nearestDistance = 0;
+    for (const ScreenMonitor &monitor : monitors) {
+        if (monitor.area.contains(point))
+            return monitor;
+        const QRect &area = monitor.area;
+        const QPoint off = point
+            - QPoint(
+                std::clamp(point.x(), area.left(), area.right()), std::clamp(point.y(), area.top(), area.bottom()));
+        const qint64 distance = qint64(off.x()) * off.x() + qint64(off.y()) * off.y();
+        if (!nearest || distance < nearestDistance) {
+            nearest = monitor;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+} // namespace
 
 QString LiveColourPicker::inputHeldMessage()
 {
@@ -48,10 +85,85 @@ bool LiveColourPicker::holdInput(bool hold) const
     return native && mPlatform.holdInput(*native, hold);
 }
 
-std::optional<std::int32_t> LiveColourPicker::colourUnderPointer() const
+void LiveColourPicker::readProfileOf(const ScreenMonitor &monitor)
+{
+    mProfileMonitor = monitor;
+    mProfile.reset();
+    mProfileName.clear();
+    mProfileState = ScreenSight::Profile::None;
+    const QWindow *native = mWindow ? mWindow->windowHandle() : nullptr;
+    if (!native)
+        return;
+    const PublishedProfile published = mPlatform.monitorProfile(*native, monitor, DisplayProfile::LargestProfile);
+    switch (published.kind) {
+    case PublishedProfile::Kind::None: return;
+    case PublishedProfile::Kind::TooLarge: mProfileState = ScreenSight::Profile::Unreadable; return;
+    case PublishedProfile::Kind::Read: break;
+    }
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(published.bytes.constData());
+    DisplayProfileReading reading = DisplayProfile::Read(std::span(bytes, std::size_t(published.bytes.size())));
+    if (!reading.profile) {
+        mProfileState = ScreenSight::Profile::Unreadable;
+        return;
+    }
+    mProfile = std::move(reading.profile);
+    mProfileName = mProfile->description();
+    mProfileState = ScreenSight::Profile::Applied;
+}
+
+std::optional<ScreenSight> LiveColourPicker::look()
 {
     const QWindow *native = mWindow ? mWindow->windowHandle() : nullptr;
-    return native ? mPlatform.screenColourUnderPointer(*native) : std::nullopt;
+    const std::optional<ScreenPixels> read = native ? mPlatform.screenAroundPointer(*native, ReadSide) : std::nullopt;
+    if (!read || read->side < 1)
+        return std::nullopt;
+    ScreenSight sight;
+    sight.hotspot = read->hotspot;
+    sight.side = read->side;
+    sight.sampleSide = std::min(mSampleSide, read->side);
+    const std::optional<ScreenMonitor> monitor = monitorAt(mMonitors, read->hotspot);
+    if (monitor) {
+        sight.monitor = monitor->area;
+        if (mProfileMonitor != monitor)
+            readProfileOf(*monitor);
+    }
+
+    // A pixel counts where it was read and lies on a monitor (the desktop
+    // may hold places no monitor shows).
+    ScreenPatch patch;
+    patch.side = read->side;
+    patch.pixels = read->pixels;
+    patch.shown.assign(read->pixels.size(), 0);
+    sight.pixels.assign(read->pixels.size(), std::nullopt);
+    const int half = read->side / 2;
+    for (int row = 0; row < read->side; ++row) {
+        for (int column = 0; column < read->side; ++column) {
+            const std::size_t at = std::size_t(row) * std::size_t(read->side) + std::size_t(column);
+            const QPoint place = read->hotspot + QPoint(column - half, row - half);
+            const bool onMonitor = mMonitors.empty()
+                || std::any_of(
+                    mMonitors.begin(), mMonitors.end(), [&](const ScreenMonitor &m) { return m.area.contains(place); });
+            if (read->pixels[at] == NoPixel || !onMonitor)
+                continue;
+            patch.shown[at] = 1;
+            sight.pixels[at] = read->pixels[at];
+        }
+    }
+    // The hotspot off every monitor: nothing of a profile applies.
+    const bool onProfiled = monitor && monitor->area.contains(read->hotspot);
+    sight.profile = onProfiled ? mProfileState : ScreenSight::Profile::None;
+    sight.profileName = mProfileName;
+    sight.screen = SampleMean(patch, sight.sampleSide, nullptr);
+    sight.taken = onProfiled && mProfile ? SampleMean(patch, sight.sampleSide, &*mProfile) : sight.screen;
+    return sight;
+}
+
+std::optional<std::int32_t> LiveColourPicker::colourUnderPointer(Qt::KeyboardModifiers modifiers)
+{
+    const std::optional<ScreenSight> sight = look();
+    if (!sight)
+        return std::nullopt;
+    return modifiers.testFlag(Qt::ShiftModifier) ? sight->screen : sight->taken;
 }
 
 void LiveColourPicker::start()
@@ -65,6 +177,14 @@ void LiveColourPicker::start()
     mState = State::On;
     mChosen.reset();
     mEndingButton = Qt::NoButton;
+    mWheel = 0;
+    // The monitors and their profiles as they are now: a colour manager may
+    // have set another profile since the last pick.
+    if (const QWindow *native = mWindow ? mWindow->windowHandle() : nullptr)
+        mMonitors = mPlatform.screenMonitors(*native);
+    mProfileMonitor.reset();
+    if (!mMagnifier)
+        mMagnifier = std::make_unique<ScreenMagnifier>();
     // Shown over every window while the pointer is held: the pointer shows
     // the holding window's cursor wherever it goes.
     QGuiApplication::setOverrideCursor(Qt::CrossCursor);
@@ -75,8 +195,19 @@ void LiveColourPicker::start()
 
 void LiveColourPicker::preview()
 {
-    if (const std::optional<std::int32_t> colour = colourUnderPointer())
-        Q_EMIT previewed(*colour);
+    const std::optional<ScreenSight> sight = look();
+    if (!sight)
+        return;
+    if (mMagnifier)
+        mMagnifier->showSight(*sight);
+    if (sight->taken)
+        Q_EMIT previewed(*sight->taken);
+}
+
+void LiveColourPicker::resample(int grow)
+{
+    mSampleSide = std::clamp(mSampleSide + 2 * grow, 1, LargestSample);
+    preview();
 }
 
 bool LiveColourPicker::take(QEvent *event, PointerInput input, const PicturePointerState &state)
@@ -99,7 +230,8 @@ bool LiveColourPicker::take(QEvent *event, PointerInput input, const PicturePoin
         const Qt::MouseButton button = static_cast<const QMouseEvent *>(event)->button();
         if (button != Qt::LeftButton && button != Qt::RightButton)
             return true;
-        mChosen = button == Qt::LeftButton ? colourUnderPointer() : std::nullopt;
+        mChosen = button == Qt::LeftButton ? colourUnderPointer(static_cast<const QMouseEvent *>(event)->modifiers())
+                                           : std::nullopt;
         mEndingButton = button;
         mState = State::Ending;
         return true;
@@ -108,8 +240,19 @@ bool LiveColourPicker::take(QEvent *event, PointerInput input, const PicturePoin
         if (mState == State::Ending && static_cast<const QMouseEvent *>(event)->button() == mEndingButton)
             finish(mChosen);
         return true;
-    case PointerInput::DoubleClick:
-    case PointerInput::Wheel: return true;
+    case PointerInput::DoubleClick: return true;
+    case PointerInput::Wheel: {
+        if (mState != State::On || !mMagnifier)
+            return true;
+        mWheel += static_cast<const QWheelEvent *>(event)->angleDelta().y();
+        const int steps = mWheel / Notch;
+        mWheel -= steps * Notch;
+        if (steps != 0) {
+            mMagnifier->zoom(steps);
+            preview();
+        }
+        return true;
+    }
     case PointerInput::Key: {
         if (mState != State::On)
             return true;
@@ -119,7 +262,16 @@ bool LiveColourPicker::take(QEvent *event, PointerInput input, const PicturePoin
             return true;
         }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            finish(colourUnderPointer());
+            finish(colourUnderPointer(key->modifiers()));
+            return true;
+        }
+        // + is Shift and = on many layouts: both grow the square.
+        if (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal) {
+            resample(1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Minus) {
+            resample(-1);
             return true;
         }
         // The pointer's move comes back as a motion event, which previews.
@@ -145,6 +297,8 @@ void LiveColourPicker::finish(std::optional<std::int32_t> colour)
         return;
     // Undone in the mirror order of start().
     mState = State::Off;
+    if (mMagnifier)
+        mMagnifier->hide();
     qApp->removeEventFilter(this);
     QGuiApplication::restoreOverrideCursor();
     holdInput(false);

@@ -23,10 +23,26 @@ std::optional<QMargins> Platform::frameAnswered(const QWindow &window) const
     return std::nullopt;
 }
 
-std::optional<std::int32_t> Platform::screenColourUnderPointer(const QWindow &window) const
+std::vector<ScreenMonitor> Platform::screenMonitors(const QWindow &window) const
 {
     Q_UNUSED(window)
+    return {};
+}
+
+std::optional<ScreenPixels> Platform::screenAroundPointer(const QWindow &window, int side) const
+{
+    Q_UNUSED(window)
+    Q_UNUSED(side)
     return std::nullopt;
+}
+
+PublishedProfile Platform::monitorProfile(
+    const QWindow &window, const ScreenMonitor &monitor, std::size_t largest) const
+{
+    Q_UNUSED(window)
+    Q_UNUSED(monitor)
+    Q_UNUSED(largest)
+    return {};
 }
 
 bool Platform::movePointerBy(QPoint step) const

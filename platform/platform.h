@@ -16,12 +16,18 @@
 // What must happen before Qt exists (whether a display answers) is in
 // platform/startup.h.
 
+#include "values/colourword.h"
+
+#include <QByteArray>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QWindow;
 
@@ -50,6 +56,43 @@ Q_SIGNALS:
     // `corner`: the top-left corner of the frame on the desktop; `frame`:
     // the frame's width on each side. Both in the display's pixels.
     void framed(QPoint corner, QMargins frame);
+};
+
+// One monitor of the desktop, in the display's own pixels.
+struct ScreenMonitor
+{
+    // Its place in the display server's list of monitors, from 0.
+    int index = 0;
+    QRect area;
+
+    friend bool operator==(const ScreenMonitor &, const ScreenMonitor &) = default;
+};
+
+// A square of the screen's pixels around the pointer's hotspot, read in the
+// display's own pixels.
+struct ScreenPixels
+{
+    // The hotspot, on the whole desktop.
+    QPoint hotspot;
+    // Pixels a side: odd, the hotspot in the middle.
+    int side = 0;
+    // side × side colour words, row by row; NoPixel outside the screen.
+    std::vector<ColourWord> pixels;
+};
+
+// The colour profile a monitor publishes, as the display server holds it.
+struct PublishedProfile
+{
+    enum class Kind {
+        // The monitor publishes none.
+        None,
+        // `bytes` holds it.
+        Read,
+        // Larger than the reader's limit: not read at all.
+        TooLarge,
+    };
+    Kind kind = Kind::None;
+    QByteArray bytes;
 };
 
 class Platform : public QObject
@@ -85,11 +128,19 @@ public:
     // `window` (true), or gives them back (false); whether both were taken.
     // Where only one could be taken it is given back before this returns.
     virtual bool holdInput(QWindow &window, bool hold) const;
-    // Where screenPick() is Live: the colour word of the screen pixel under
-    // the pointer's hotspot, read from the screen in the display's own
-    // pixels, on whichever monitor the pointer is; nothing where it cannot
-    // be read. `window` is the program's window (the display it is on).
-    virtual std::optional<std::int32_t> screenColourUnderPointer(const QWindow &window) const;
+    // Where screenPick() is Live: the monitors of the desktop `window` is on,
+    // in the server's order; none where it cannot tell.
+    virtual std::vector<ScreenMonitor> screenMonitors(const QWindow &window) const;
+    // Where screenPick() is Live: the screen's pixels in the square of `side`
+    // (odd) pixels around the pointer's hotspot, read from the screen in the
+    // display's own pixels, on whichever monitor the pointer is; nothing
+    // where they cannot be read. Pixels of the square past the screen's edge
+    // are NoPixel. `window` is the program's window (the display it is on).
+    virtual std::optional<ScreenPixels> screenAroundPointer(const QWindow &window, int side) const;
+    // The colour profile `monitor` publishes; one larger than `largest`
+    // bytes is not read.
+    virtual PublishedProfile monitorProfile(
+        const QWindow &window, const ScreenMonitor &monitor, std::size_t largest) const;
     // Moves the real pointer by `step` display pixels from where it is,
     // wherever that is (also outside the program's window); false, with
     // nothing moved, where it cannot (as movePointer()).

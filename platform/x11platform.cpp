@@ -4,6 +4,8 @@
 
 #include "pixels/serverpixel.h"
 
+#include <xcb/randr.h>
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -20,7 +22,9 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -231,9 +235,11 @@ bool serverIsXWayland(xcb_connection_t *connection)
     return reply && reply->present;
 }
 
-// How the server lays out a pixel of `depth` in `visual`: nothing for a
-// visual that is not true colour (its pixels index a colour map).
-std::optional<ServerPixelFormat> pixelFormat(const xcb_setup_t *setup, std::uint8_t depth, xcb_visualid_t visual)
+// How the server lays out a pixel of `depth` in `visual`, and the bits its
+// image rows are padded to: nothing for a visual that is not true colour
+// (its pixels index a colour map).
+std::optional<ServerPixelFormat> pixelFormat(
+    const xcb_setup_t *setup, std::uint8_t depth, xcb_visualid_t visual, int *scanlinePad = nullptr)
 {
     std::optional<ServerPixelFormat> format;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f)) {
@@ -241,6 +247,8 @@ std::optional<ServerPixelFormat> pixelFormat(const xcb_setup_t *setup, std::uint
             format = ServerPixelFormat();
             format->bitsPerPixel = f.data->bits_per_pixel;
             format->mostSignificantFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+            if (scanlinePad)
+                *scanlinePad = f.data->scanline_pad;
         }
     }
     if (!format)
@@ -282,27 +290,160 @@ bool X11Platform::movePointer(const QWindow &window, QPoint at) const
     return true;
 }
 
-std::optional<std::int32_t> X11Platform::screenColourUnderPointer(const QWindow &window) const
+std::vector<ScreenMonitor> X11Platform::screenMonitors(const QWindow &window) const
 {
+    const xcb_window_t root = rootOf(mConnection, xcb_window_t(window.winId()));
+    if (root == XCB_WINDOW_NONE)
+        return {};
+    const auto monitors
+        = owned(xcb_randr_get_monitors_reply(mConnection, xcb_randr_get_monitors(mConnection, root, 1), nullptr));
+    std::vector<ScreenMonitor> found;
+    if (monitors) {
+        for (auto m = xcb_randr_get_monitors_monitors_iterator(monitors.get()); m.rem > 0;
+             xcb_randr_monitor_info_next(&m)) {
+            found.push_back({ int(found.size()), QRect(m.data->x, m.data->y, m.data->width, m.data->height) });
+        }
+    }
+    if (!found.empty())
+        return found;
+    // Without RandR 1.5 the root is the one monitor.
+    const auto geometry = owned(xcb_get_geometry_reply(mConnection, xcb_get_geometry(mConnection, root), nullptr));
+    if (!geometry)
+        return {};
+    return { { 0, QRect(0, 0, geometry->width, geometry->height) } };
+}
+
+std::optional<ScreenPixels> X11Platform::screenAroundPointer(const QWindow &window, int side) const
+{
+    if (side < 1 || side % 2 == 0)
+        return std::nullopt;
     // The pointer's place on its screen's root, in the server's own pixels:
     // Qt's logical coordinates would skip device pixels at a fractional scale.
     const auto pointer = owned(
         xcb_query_pointer_reply(mConnection, xcb_query_pointer(mConnection, xcb_window_t(window.winId())), nullptr));
     if (!pointer || pointer->root == XCB_WINDOW_NONE)
         return std::nullopt;
+    const xcb_setup_t *setup = xcb_get_setup(mConnection);
+    QRect rootArea;
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem > 0; xcb_screen_next(&screen)) {
+        if (screen.data->root == pointer->root)
+            rootArea = QRect(0, 0, screen.data->width_in_pixels, screen.data->height_in_pixels);
+    }
+    ScreenPixels read;
+    read.hotspot = QPoint(pointer->root_x, pointer->root_y);
+    read.side = side;
+    read.pixels.assign(std::size_t(side) * std::size_t(side), NoPixel);
+    // GetImage fails for an area past the root's edge: only the part on it
+    // is asked for.
+    const int half = side / 2;
+    const QRect square(read.hotspot - QPoint(half, half), QSize(side, side));
+    const QRect asked = square & rootArea;
+    if (asked.isEmpty())
+        return read;
     const auto image = owned(xcb_get_image_reply(mConnection,
-        xcb_get_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, pointer->root, pointer->root_x, pointer->root_y, 1, 1,
-            ~std::uint32_t(0)),
+        xcb_get_image(mConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, pointer->root, std::int16_t(asked.x()),
+            std::int16_t(asked.y()), std::uint16_t(asked.width()), std::uint16_t(asked.height()), ~std::uint32_t(0)),
         nullptr));
     if (!image)
         return std::nullopt;
-    const std::optional<ServerPixelFormat> format
-        = pixelFormat(xcb_get_setup(mConnection), image->depth, image->visual);
-    if (!format)
+    int pad = 32;
+    const std::optional<ServerPixelFormat> format = pixelFormat(setup, image->depth, image->visual, &pad);
+    if (!format || pad <= 0 || format->bitsPerPixel % 8 != 0)
         return std::nullopt;
     const std::uint8_t *data = xcb_get_image_data(image.get());
-    const int length = xcb_get_image_data_length(image.get());
-    return ServerPixelColour(std::span(data, std::size_t(std::max(length, 0))), *format);
+    const auto length = std::size_t(std::max(xcb_get_image_data_length(image.get()), 0));
+    const std::span<const std::uint8_t> bytes(data, length);
+    // A Z-format row is padded to the format's scanline unit.
+    const std::size_t rowBits = std::size_t(asked.width()) * std::size_t(format->bitsPerPixel);
+    const std::size_t stride = (rowBits + std::size_t(pad) - 1) / std::size_t(pad) * std::size_t(pad) / 8;
+    const std::size_t pixelBytes = std::size_t(format->bitsPerPixel) / 8;
+    for (int y = 0; y < asked.height(); ++y) {
+        for (int x = 0; x < asked.width(); ++x) {
+            const std::size_t at = std::size_t(y) * stride + std::size_t(x) * pixelBytes;
+            if (at + pixelBytes > bytes.size())
+                return std::nullopt;
+            const std::optional<ColourWord> colour = ServerPixelColour(bytes.subspan(at, pixelBytes), *format);
+            if (!colour)
+                return std::nullopt;
+            const QPoint inSquare = QPoint(asked.x() + x, asked.y() + y) - square.topLeft();
+            read.pixels[std::size_t(inSquare.y()) * std::size_t(side) + std::size_t(inSquare.x())] = *colour;
+        }
+    }
+    return read;
+}
+
+namespace {
+
+// The length of a property of 8-bit values (the reply to a request for
+// none of it), then all of it where it is no longer than `largest`.
+template <typename Ask, typename Reply, typename Value>
+PublishedProfile readProfile(Ask ask, Reply reply, Value value, std::size_t largest)
+{
+    const auto sized = reply(ask(0));
+    if (!sized || sized->type == XCB_ATOM_NONE || sized->format != 8 || sized->bytes_after == 0)
+        return {};
+    const std::size_t length = sized->bytes_after;
+    if (length > largest)
+        return { PublishedProfile::Kind::TooLarge, {} };
+    const auto whole = reply(ask(std::uint32_t((length + 3) / 4)));
+    if (!whole || whole->format != 8)
+        return {};
+    const auto [bytes, read] = value(whole.get());
+    if (read <= 0 || std::size_t(read) != length)
+        return {};
+    return { PublishedProfile::Kind::Read, QByteArray(static_cast<const char *>(bytes), read) };
+}
+
+} // namespace
+
+PublishedProfile X11Platform::monitorProfile(
+    const QWindow &window, const ScreenMonitor &monitor, std::size_t largest) const
+{
+    const xcb_window_t root = rootOf(mConnection, xcb_window_t(window.winId()));
+    if (root == XCB_WINDOW_NONE || monitor.index < 0)
+        return {};
+    const xcb_atom_t name = atom(mConnection, "_ICC_PROFILE");
+    // The output of the monitor, where RandR 1.5 lists one.
+    xcb_randr_output_t output = XCB_NONE;
+    const auto monitors
+        = owned(xcb_randr_get_monitors_reply(mConnection, xcb_randr_get_monitors(mConnection, root, 1), nullptr));
+    if (monitors && monitor.index < xcb_randr_get_monitors_monitors_length(monitors.get())) {
+        auto m = xcb_randr_get_monitors_monitors_iterator(monitors.get());
+        for (int i = 0; i < monitor.index; ++i)
+            xcb_randr_monitor_info_next(&m);
+        if (xcb_randr_monitor_info_outputs_length(m.data) > 0)
+            output = xcb_randr_monitor_info_outputs(m.data)[0];
+    }
+    if (output != XCB_NONE && name != XCB_ATOM_NONE) {
+        PublishedProfile onOutput = readProfile(
+            [&](std::uint32_t words) {
+                return xcb_randr_get_output_property(
+                    mConnection, output, name, XCB_GET_PROPERTY_TYPE_ANY, 0, words, 0, 0);
+            },
+            [&](xcb_randr_get_output_property_cookie_t cookie) {
+                return owned(xcb_randr_get_output_property_reply(mConnection, cookie, nullptr));
+            },
+            [](const xcb_randr_get_output_property_reply_t *reply) {
+                return std::pair<const void *, int>(
+                    xcb_randr_get_output_property_data(reply), xcb_randr_get_output_property_data_length(reply));
+            },
+            largest);
+        if (onOutput.kind != PublishedProfile::Kind::None)
+            return onOutput;
+    }
+    const xcb_atom_t onRoot
+        = monitor.index == 0 ? name : atom(mConnection, "_ICC_PROFILE_" + std::to_string(monitor.index));
+    if (onRoot == XCB_ATOM_NONE)
+        return {};
+    return readProfile(
+        [&](std::uint32_t words) {
+            return xcb_get_property(mConnection, 0, root, onRoot, XCB_GET_PROPERTY_TYPE_ANY, 0, words);
+        },
+        [&](xcb_get_property_cookie_t cookie) { return owned(xcb_get_property_reply(mConnection, cookie, nullptr)); },
+        [](const xcb_get_property_reply_t *reply) {
+            return std::pair<const void *, int>(xcb_get_property_value(reply), xcb_get_property_value_length(reply));
+        },
+        largest);
 }
 
 bool X11Platform::movePointerBy(QPoint step) const

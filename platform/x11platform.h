@@ -43,10 +43,20 @@ public:
     // The root window is the whole screen, read with GetImage; XWayland's
     // root holds only its X11 clients' windows, so there the portal picks.
     ScreenPick screenPick() const override { return mUnderXWayland ? ScreenPick::Portal : ScreenPick::Live; }
-    // A 1 × 1 image of the root window at the pointer's root position, in
+    // RandR 1.5's monitors, as colour managers number them; the whole root
+    // as one monitor where the server has no RandR 1.5. One round trip.
+    std::vector<ScreenMonitor> screenMonitors(const QWindow &window) const override;
+    // An image of the root window around the pointer's root position, in
     // the server's pixels: two round trips (QueryPointer, GetImage). Nothing
     // for a visual that is not true colour.
-    std::optional<std::int32_t> screenColourUnderPointer(const QWindow &window) const override;
+    std::optional<ScreenPixels> screenAroundPointer(const QWindow &window, int side) const override;
+    // As colour managers publish a monitor's profile: the property
+    // _ICC_PROFILE of the monitor's RandR output, else the root window's
+    // _ICC_PROFILE for the first monitor and _ICC_PROFILE_n for monitor n.
+    // The length is asked first, so a profile past `largest` costs one
+    // round trip and nothing of its bytes.
+    PublishedProfile monitorProfile(
+        const QWindow &window, const ScreenMonitor &monitor, std::size_t largest) const override;
     // A relative WarpPointer; the server keeps the pointer on the screen.
     bool movePointerBy(QPoint step) const override;
 

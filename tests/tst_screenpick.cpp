@@ -89,7 +89,12 @@ public:
         mScreen.holds += hold ? 1 : 0;
         return true;
     }
-    std::optional<std::int32_t> screenColourUnderPointer(const QWindow &) const override { return mScreen.colour; }
+    // A screen all of one colour.
+    std::optional<ScreenPixels> screenAroundPointer(const QWindow &, int side) const override
+    {
+        const auto pixels = std::size_t(side) * std::size_t(side);
+        return ScreenPixels { QPoint(0, 0), side, std::vector<ColourWord>(pixels, mScreen.colour) };
+    }
     bool movePointerBy(QPoint step) const override
     {
         mScreen.steps << step;
