@@ -65,6 +65,7 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -820,7 +821,7 @@ std::vector<QRgb> TestPrecisePickX11::sampled(QPoint hotspot, int side) const
 
 int TestPrecisePickX11::acrossFor(int cell, int side)
 {
-    int across = 168 / cell;
+    int across = 168 / std::max(cell, 1);
     if (across % 2 == 0)
         --across;
     return std::max(across, side + 4);
@@ -996,11 +997,16 @@ bool TestPrecisePickX11::startPick()
 bool TestPrecisePickX11::waitUntilClosed() const
 {
     QStringList windows;
-    if (RealProgram::waitFor([&] { return (windows = magnifierWindows()).isEmpty() && !magnifierObject(); }, 200))
+    if (!RealProgram::waitFor([&] { return (windows = magnifierWindows()).isEmpty(); }, 200)) {
+        qWarning("after the pick the program still shows windows %s besides its main window",
+            qPrintable(windows.join(u' ')));
+        return false;
+    }
+    // Gone from the screen, it is gone from the accessibility bus as soon as
+    // the program next answers; two seconds are for a loaded machine.
+    if (RealProgram::waitFor([&] { return !magnifierObject(); }, 40))
         return true;
-    qWarning("after the pick the program still shows windows %s besides its main window, and the accessibility "
-             "bus %s \"%s\"",
-        qPrintable(windows.join(u' ')), magnifierObject() ? "still lists" : "no longer lists",
+    qWarning("after the pick the magnifier is gone from the screen, but the accessibility bus still lists \"%s\"",
         qPrintable(MagnifierName));
     return false;
 }
@@ -1058,83 +1064,98 @@ QString TestPrecisePickX11::viewFault(const View &view) const
     const std::optional<QRect> place = placeOf(windows.first());
     if (!place)
         return QStringLiteral("the magnifier's place cannot be read");
+    // Every fault at once, for the report of a failed row; the lines first,
+    // which also tell whether the view has caught up with the pointer.
+    QStringList faults;
     if (const QString fault = view.linesFault(magnifierLines()); !fault.isEmpty())
-        return fault;
+        faults << fault;
     const QRect shown = shownSquare(view.hotspot, across);
     const int grid = across * c;
-    const QString what = QStringLiteral("with the hotspot at %1 on %2, the magnifier (%3)")
-                             .arg(pointText(view.hotspot), monitor->name, rectText(*place));
     if (place->width() < grid || place->height() <= grid)
-        return what
-            + QStringLiteral(" does not hold %1 cells of %2 pixels a side and lines under them").arg(across).arg(c);
+        faults
+            << QStringLiteral("it does not hold %1 cells of %2 pixels a side and lines under them").arg(across).arg(c);
     if (!monitor->place.contains(*place))
-        return what + QStringLiteral(" is not wholly on the monitor (%1)").arg(rectText(monitor->place));
+        faults << QStringLiteral("it is not wholly on the monitor (%1)").arg(rectText(monitor->place));
     if (place->intersects(shown))
-        return what + QStringLiteral(" lies over the pixels it shows (%1)").arg(rectText(shown));
+        faults << QStringLiteral("it lies over the pixels it shows (%1)").arg(rectText(shown));
     // Right of and below the shown pixels where it fits, else on the other side.
     const int offset = across / 2 + 1 + Gap;
     if (view.hotspot.x() + offset + place->width() <= monitor->place.right() + 1) {
         if (place->x() != view.hotspot.x() + offset)
-            return what + QStringLiteral(" does not start %1 pixels right of the hotspot").arg(offset);
+            faults << QStringLiteral("it does not start %1 pixels right of the hotspot").arg(offset);
     } else if (place->right() >= shown.left()) {
-        return what + QStringLiteral(" is not wholly left of the pixels it shows (%1)").arg(rectText(shown));
+        faults << QStringLiteral("it is not wholly left of the pixels it shows (%1)").arg(rectText(shown));
     }
     if (view.hotspot.y() + offset + place->height() <= monitor->place.bottom() + 1) {
         if (place->y() != view.hotspot.y() + offset)
-            return what + QStringLiteral(" does not start %1 pixels below the hotspot").arg(offset);
+            faults << QStringLiteral("it does not start %1 pixels below the hotspot").arg(offset);
     } else if (place->bottom() >= shown.top()) {
-        return what + QStringLiteral(" is not wholly above the pixels it shows (%1)").arg(rectText(shown));
+        faults << QStringLiteral("it is not wholly above the pixels it shows (%1)").arg(rectText(shown));
     }
-    if (!view.cells)
-        return {};
 
-    const QImage shot = rootImage(QRect(place->topLeft(), QSize(grid, grid)));
-    if (shot.isNull())
-        return what + QStringLiteral(" cannot be read from the screen");
-    const auto ringFault = [&](QRect ring, QRgb colour, const QString &whose) -> QString {
-        for (int y = ring.top(); y <= ring.bottom(); ++y)
-            for (int x = ring.left(); x <= ring.right(); ++x)
-                if ((x == ring.left() || x == ring.right() || y == ring.top() || y == ring.bottom())
-                    && rgbAt(shot, { x, y }) != colour)
-                    return what
-                        + QStringLiteral(" has %1 at %2 of it, on the ring of %3, not %4")
-                              .arg(hexText(rgbAt(shot, { x, y })), pointText({ x, y }), whose, hexText(colour));
-        return {};
-    };
-    for (int j = 0; j < across; ++j)
-        for (int i = 0; i < across; ++i) {
-            const QPoint source = view.hotspot + QPoint(i - across / 2, j - across / 2);
-            const QRgb expected = screenColour(source).value_or(OffMonitorColour);
-            for (int y = j * c + 1; y < (j + 1) * c - 1; ++y)
-                for (int x = i * c + 1; x < (i + 1) * c - 1; ++x)
-                    if (rgbAt(shot, { x, y }) != expected)
-                        return what
-                            + QStringLiteral(" has %1 at %2 of it, inside cell (%3, %4), which shows the pixel at %5: "
-                                             "%6")
-                                  .arg(hexText(rgbAt(shot, { x, y })), pointText({ x, y }))
-                                  .arg(i)
-                                  .arg(j)
-                                  .arg(pointText(source), hexText(expected));
-        }
-    const int middle = across / 2 * c;
-    if (QString fault = ringFault(QRect(middle, middle, c, c), ringColourFor(*screenColour(view.hotspot)),
-            QStringLiteral("the hotspot's cell"));
-        !fault.isEmpty())
-        return fault;
-    if (view.side > 1) {
+    const QImage shot = view.cells ? rootImage(QRect(place->topLeft(), QSize(grid, grid))) : QImage();
+    if (view.cells && shot.isNull())
+        faults << QStringLiteral("its cells cannot be read from the screen");
+    if (!shot.isNull()) {
+        const auto at
+            = [&](int x, int y) { return reinterpret_cast<const QRgb *>(shot.constScanLine(y))[x] & 0xFFFFFF; };
+        // The first pixel of each kind that is wrong.
+        const auto cellsFault = [&]() -> QString {
+            for (int j = 0; j < across; ++j)
+                for (int i = 0; i < across; ++i) {
+                    const QPoint source = view.hotspot + QPoint(i - across / 2, j - across / 2);
+                    const QRgb expected = screenColour(source).value_or(OffMonitorColour);
+                    for (int y = j * c + 1; y < (j + 1) * c - 1; ++y)
+                        for (int x = i * c + 1; x < (i + 1) * c - 1; ++x)
+                            if (at(x, y) != expected)
+                                return QStringLiteral("it has %1 at %2 of it, inside cell (%3, %4), which shows the "
+                                                      "pixel at %5: %6")
+                                    .arg(hexText(rgbAt(shot, { x, y })), pointText({ x, y }))
+                                    .arg(i)
+                                    .arg(j)
+                                    .arg(pointText(source), hexText(expected));
+                }
+            return {};
+        };
+        const auto ringFault = [&](QRect ring, QRgb colour, const QString &whose) -> QString {
+            for (int y = ring.top(); y <= ring.bottom(); ++y)
+                for (int x = ring.left(); x <= ring.right(); ++x)
+                    if ((x == ring.left() || x == ring.right() || y == ring.top() || y == ring.bottom())
+                        && at(x, y) != colour)
+                        return QStringLiteral("it has %1 at %2 of it, on the ring of %3, not %4")
+                            .arg(hexText(rgbAt(shot, { x, y })), pointText({ x, y }), whose, hexText(colour));
+            return {};
+        };
+        const int middle = across / 2 * c;
         const int first = (across / 2 - view.side / 2) * c;
-        if (QString fault = ringFault(QRect(first, first, view.side * c, view.side * c), ringColourFor(view.mean),
-                QStringLiteral("the sampled square"));
-            !fault.isEmpty())
-            return fault;
+        for (const QString &fault : { cellsFault(),
+                 ringFault(QRect(middle, middle, c, c), ringColourFor(*screenColour(view.hotspot)),
+                     QStringLiteral("the hotspot's cell")),
+                 view.side > 1 ? ringFault(QRect(first, first, view.side * c, view.side * c), ringColourFor(view.mean),
+                     QStringLiteral("the sampled square"))
+                               : QString() })
+            if (!fault.isEmpty())
+                faults << fault;
     }
-    return {};
+    if (faults.isEmpty())
+        return {};
+    return QStringLiteral("with the hotspot at %1 on %2, %3 cells of %4 pixels: the magnifier (%5): %6")
+        .arg(pointText(view.hotspot), monitor->name)
+        .arg(across)
+        .arg(c)
+        .arg(rectText(*place), faults.join(QStringLiteral("; ")));
 }
 
 bool TestPrecisePickX11::waitForView(const View &view) const
 {
+    // The lines first, cheap to read, which in most checks tell once the
+    // program has taken the pointer's new place (the pick starts over the
+    // window's background, unlike any spot); then the whole view, which the
+    // same change moves and paints: a passing check takes a frame or two of
+    // the 40 tries allowed.
     QString fault;
-    if (RealProgram::waitFor([&] { return (fault = viewFault(view)).isEmpty(); }, 200))
+    RealProgram::waitFor([&] { return (fault = view.linesFault(magnifierLines())).isEmpty(); }, 200);
+    if (RealProgram::waitFor([&] { return (fault = viewFault(view)).isEmpty(); }, 40))
         return true;
     qWarning("%s; screenshot kept in %s", qPrintable(fault),
         qPrintable(Window::keepScreenshot(QStringLiteral("magnifier"))));
@@ -1277,6 +1298,7 @@ void TestPrecisePickX11::magnifierCloses()
     QVERIFY(fieldNotReading(colour));
     const QString before = colourField();
     QVERIFY(startPick());
+    chooseCell(8);
     chooseSide(1);
     QVERIFY(pickAndCheck(at, 1));
     RealProgram::xdotool(how.split(u' '));
