@@ -12,6 +12,15 @@
 //   BM_ScreenPixel          reading the screen pixel under the pointer, as a
 //                           live pick from the screen does on each pointer
 //                           move (X11 only), limit 300 µs
+//   BM_PickMove             a pointer move while a live pick runs, at a
+//                           display scale, in a fresh process: the screen
+//                           read around the pointer, each pixel of a 31 × 31
+//                           square taken through a monitor profile (a
+//                           wide-gamut one with a 1.8 gamma, on the root
+//                           window), its mean, and the magnifier redrawn and
+//                           put on screen; median and mean per move, CPU per
+//                           move, and how far resident memory rose for the
+//                           first pick (X11 only), limit 2 ms
 //   BM_LogAppend            one log line appended to a memo already holding
 //                           0, 100,000 or 200,000 lines
 //   BM_FirstSweep           the sweep as the user waits for it: a freshly
@@ -55,6 +64,7 @@
 #include "app/builtinpicture.h"
 #include "app/tform1.h"
 #include "app/tform1_testaccess.h"
+#include "colourtools/livecolourpicker.h"
 #include "pixels/colourname.h"
 #include "pixels/colourtext.h"
 #include "pixels/contrast.h"
@@ -70,6 +80,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -79,6 +91,8 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+#include <lcms2.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
@@ -664,6 +678,104 @@ int startupStepsChild(int argc, char **argv, bool warm)
     return QApplication::exec();
 }
 
+// The child of BM_PickMove: a live pick on a fresh program's window, with
+// the largest square and a monitor profile published on the root window,
+// the pointer resting over the picture; each move is handled as the
+// picture's reader hands it on and followed by the magnifier's redraw.
+constexpr double PickMoveLimitMs = 2;
+
+int pickMovesChild(int argc, char **argv, int moves)
+{
+    QApplication app(argc, argv);
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    if (platform->screenPick() != ScreenPick::Live)
+        return 3;
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return 3;
+    // A wide-gamut profile (Adobe RGB's primaries, a 1.8 gamma), as a colour
+    // manager publishes it for the first monitor.
+    const cmsCIExyY white { 0.3127, 0.3290, 1.0 };
+    const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.21, 0.71, 1.0 }, { 0.15, 0.06, 1.0 } };
+    cmsToneCurve *gamma = cmsBuildGamma(nullptr, 1.8);
+    cmsToneCurve *curves[3] = { gamma, gamma, gamma };
+    cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(wide, nullptr, &size);
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    cmsSaveProfileToMem(wide, bytes.data(), &size);
+    cmsCloseProfile(wide);
+    cmsFreeToneCurve(gamma);
+    xcb_connection_t *connection = x11->connection();
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const std::string name = "_ICC_PROFILE";
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.data()), nullptr),
+        &std::free);
+    if (!atom)
+        return 4;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, screen->root, atom->atom, XCB_ATOM_CARDINAL, 8,
+        uint32_t(bytes.size()), bytes.constData());
+    xcb_flush(connection);
+
+    TForm1 form(*platform);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 5;
+    // Over the picture's middle, where its colours change from pixel to pixel.
+    platform->movePointer(*form.windowHandle(), QPoint(224, 113) * form.devicePixelRatio());
+    QTest::qWait(100);
+    const double before = statusMiB("VmRSS");
+    LiveColourPicker picker(*platform, &form);
+    picker.start();
+    if (!picker.isPicking())
+        return 6;
+    PicturePointerState state;
+    state.over = true;
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+    for (int i = 0; i < 15; ++i)
+        picker.take(&plus, PointerInput::Key, state);
+    QCoreApplication::processEvents();
+    const QPointF at(224, 113);
+    QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    std::vector<double> times;
+    const double cpuBefore = processCpuSeconds();
+    for (int i = 0; i < moves; ++i) {
+        const auto start = Clock::now();
+        picker.take(&move, PointerInput::Move, state);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        times.push_back(micro(Clock::now() - start));
+    }
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const double after = statusMiB("VmRSS");
+    picker.cancel();
+    xcb_delete_property(connection, screen->root, atom->atom);
+    xcb_flush(connection);
+    std::printf("move_median %f\nmove_mean %f\ncpu_per_move %f\nrss_rise %f\n", median(times), mean(times),
+        cpu * 1e6 / moves, after - before);
+    return 0;
+}
+
+void BM_PickMove(benchmark::State &state)
+{
+    const double scale = scaleOf(state, 0);
+    Figures figures;
+    for (auto _ : state) {
+        figures = runChild(QStringLiteral("--pick-moves"), { QStringLiteral("500") }, scale, 120);
+        if (figures.empty()) {
+            state.SkipWithError("the child could not pick (X11 only, outside XWayland)");
+            return;
+        }
+        state.SetIterationTime(figures["move_median"] / 1e6);
+    }
+    state.counters["scale"] = scale;
+    state.counters["move_ms_median"] = figures["move_median"] / 1000;
+    state.counters["move_ms_mean"] = figures["move_mean"] / 1000;
+    state.counters["move_ms_limit"] = PickMoveLimitMs;
+    state.counters["cpu_ms_per_move"] = figures["cpu_per_move"] / 1000;
+    state.counters["first_pick_rss_rise_MiB"] = figures["rss_rise"];
+}
+
 // The child of BM_FirstFrame: the program's own start-up, reporting once the
 // window's first frame has been painted and put on screen.
 int firstFrameChild(int argc, char **argv)
@@ -758,6 +870,7 @@ BENCHMARK(BM_ProbeMoveAndRepaint)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScreenPixel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PickMove)->Arg(10)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogAppend)->Arg(0)->Arg(100000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 // Pixels, and the scale in tenths.
 BENCHMARK(BM_FirstSweep)
@@ -788,6 +901,8 @@ int main(int argc, char **argv)
         return sweepChild(1, argv, std::atoi(argv[2]), SweepPause::PaintAfter);
     if (mode("--sweep-zero") && argc > 2)
         return sweepChild(1, argv, std::atoi(argv[2]), SweepPause::Zero);
+    if (mode("--pick-moves") && argc > 2)
+        return pickMovesChild(1, argv, std::atoi(argv[2]));
     if (mode("--log"))
         return logChild(1, argv);
     if (mode("--bare") && argc > 2)

@@ -100,8 +100,7 @@ void LiveColourPicker::readProfileOf(const ScreenMonitor &monitor)
     case PublishedProfile::Kind::TooLarge: mProfileState = ScreenSight::Profile::Unreadable; return;
     case PublishedProfile::Kind::Read: break;
     }
-    const auto *bytes = reinterpret_cast<const std::uint8_t *>(published.bytes.constData());
-    DisplayProfileReading reading = DisplayProfile::Read(std::span(bytes, std::size_t(published.bytes.size())));
+    DisplayProfileReading reading = DisplayProfile::Read(published.bytes);
     if (!reading.profile) {
         mProfileState = ScreenSight::Profile::Unreadable;
         return;

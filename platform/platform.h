@@ -18,7 +18,6 @@
 
 #include "values/colourword.h"
 
-#include <QByteArray>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
@@ -92,7 +91,7 @@ struct PublishedProfile
         TooLarge,
     };
     Kind kind = Kind::None;
-    QByteArray bytes;
+    std::vector<std::uint8_t> bytes;
 };
 
 class Platform : public QObject

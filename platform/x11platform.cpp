@@ -391,7 +391,8 @@ PublishedProfile readProfile(Ask ask, Reply reply, Value value, std::size_t larg
     const auto [bytes, read] = value(whole.get());
     if (read <= 0 || std::size_t(read) != length)
         return {};
-    return { PublishedProfile::Kind::Read, QByteArray(static_cast<const char *>(bytes), read) };
+    const auto *first = static_cast<const std::uint8_t *>(bytes);
+    return { PublishedProfile::Kind::Read, std::vector<std::uint8_t>(first, first + read) };
 }
 
 } // namespace
