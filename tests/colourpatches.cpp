@@ -7,21 +7,26 @@
 // patch's pixels are exactly where this program says and exactly the colour
 // the test chose.
 //
-//   colourpatches X Y PATCH...
+//   colourpatches [--side=N] X Y PATCH...
 //
 // The window's top-left corner is at (X, Y) of the root window, in the
 // server's pixels; it is override-redirect, so no window manager moves or
-// frames it. The patches stand left to right with no gap, each 12 × 12
-// pixels:
+// frames it. The patches stand left to right with no gap, each N × N pixels
+// (12 unless --side says, from 2 to 512; large enough patches hold a whole
+// square that a picker averages, and what a magnifier shows around it):
 //   RRGGBB          a square of one colour
 //   RRGGBB|RRGGBB   stripes one pixel wide: the columns take the two colours
 //                   by turns, the first colour first
 //   RRGGBB-RRGGBB   stripes one pixel high: the rows take them by turns
+//   RRGGBB+RRGGBB   a checkerboard of single pixels: the first colour where
+//                   the column and the row in the patch, counted from 0, add
+//                   up to an even number, the second elsewhere
 //
 // Once the whole window reads back from the root window as drawn (every
-// pixel the colour given), it prints every run of one colour, each stripe on
-// its own line, as "RRGGBB X Y W H" in root coordinates, then "ready", and
-// keeps the window up until its standard input closes.
+// pixel the colour given), it prints every run of one colour, each stripe and
+// each pixel of a checkerboard on its own line, as "RRGGBB X Y W H" in root
+// coordinates, then "ready", and keeps the window up until its standard input
+// closes.
 //
 // Needs a TrueColor root visual of 8 bits a channel, as Xvfb and Xorg give at
 // depth 24.
@@ -41,7 +46,8 @@
 
 namespace {
 
-constexpr int PatchSide = 12;
+constexpr int DefaultSide = 12;
+constexpr int LargestSide = 512;
 
 struct Run
 {
@@ -63,25 +69,31 @@ bool parseRgb(const std::string &text, uint32_t &rgb)
     return true;
 }
 
-// The runs of one patch at column `left` of the window.
-bool addPatch(const std::string &patch, int left, std::vector<Run> &runs)
+// The runs of one patch `side` pixels square at column `left` of the window.
+bool addPatch(const std::string &patch, int left, int side, std::vector<Run> &runs)
 {
     uint32_t first = 0, second = 0;
     if (patch.size() == 6 && parseRgb(patch, first)) {
-        runs.push_back({ first, left, 0, PatchSide, PatchSide });
+        runs.push_back({ first, left, 0, side, side });
         return true;
     }
     if (patch.size() != 13 || !parseRgb(patch.substr(0, 6), first) || !parseRgb(patch.substr(7), second))
         return false;
-    const bool columns = patch[6] == '|';
-    if (!columns && patch[6] != '-')
+    const char kind = patch[6];
+    if (kind == '+') {
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                runs.push_back({ (x + y) % 2 == 0 ? first : second, left + x, y, 1, 1 });
+        return true;
+    }
+    if (kind != '|' && kind != '-')
         return false;
-    for (int i = 0; i < PatchSide; ++i) {
+    for (int i = 0; i < side; ++i) {
         const uint32_t rgb = i % 2 == 0 ? first : second;
-        if (columns)
-            runs.push_back({ rgb, left + i, 0, 1, PatchSide });
+        if (kind == '|')
+            runs.push_back({ rgb, left + i, 0, 1, side });
         else
-            runs.push_back({ rgb, left, i, PatchSide, 1 });
+            runs.push_back({ rgb, left, i, side, 1 });
     }
     return true;
 }
@@ -100,21 +112,34 @@ int shiftOf(uint32_t mask)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: colourpatches X Y PATCH...\n");
+    int first = 1;
+    int side = DefaultSide;
+    if (argc > 1 && std::strncmp(argv[1], "--side=", 7) == 0) {
+        char *end = nullptr;
+        const long asked = std::strtol(argv[1] + 7, &end, 10);
+        if (end == argv[1] + 7 || *end != '\0' || asked < 2 || asked > LargestSide) {
+            std::fprintf(
+                stderr, "colourpatches: a patch's side is from 2 to %d pixels, not '%s'\n", LargestSide, argv[1] + 7);
+            return 2;
+        }
+        side = int(asked);
+        first = 2;
+    }
+    if (argc - first < 3) {
+        std::fprintf(stderr, "usage: colourpatches [--side=N] X Y PATCH...\n");
         return 2;
     }
-    const int left = std::atoi(argv[1]);
-    const int top = std::atoi(argv[2]);
+    const int left = std::atoi(argv[first]);
+    const int top = std::atoi(argv[first + 1]);
     std::vector<Run> runs;
-    for (int i = 3; i < argc; ++i) {
-        if (!addPatch(argv[i], (i - 3) * PatchSide, runs)) {
-            std::fprintf(
-                stderr, "colourpatches: a patch is RRGGBB, RRGGBB|RRGGBB or RRGGBB-RRGGBB, not '%s'\n", argv[i]);
+    for (int i = first + 2; i < argc; ++i) {
+        if (!addPatch(argv[i], (i - first - 2) * side, side, runs)) {
+            std::fprintf(stderr,
+                "colourpatches: a patch is RRGGBB, RRGGBB|RRGGBB, RRGGBB-RRGGBB or RRGGBB+RRGGBB, not '%s'\n", argv[i]);
             return 2;
         }
     }
-    const int width = (argc - 3) * PatchSide;
+    const int width = (argc - first - 2) * side;
 
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection) != 0) {
@@ -150,7 +175,7 @@ int main(int argc, char *argv[])
     const xcb_window_t window = xcb_generate_id(connection);
     const uint32_t values[] = { screen->black_pixel, 1, XCB_EVENT_MASK_EXPOSURE };
     xcb_create_window(connection, screen->root_depth, window, screen->root, int16_t(left), int16_t(top),
-        uint16_t(width), PatchSide, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+        uint16_t(width), uint16_t(side), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
         XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     const xcb_gcontext_t gc = xcb_generate_id(connection);
     xcb_create_gc(connection, gc, window, 0, nullptr);
@@ -171,9 +196,9 @@ int main(int argc, char *argv[])
     const auto shown = [&] {
         auto image = own(xcb_get_image_reply(connection,
             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(left), int16_t(top),
-                uint16_t(width), PatchSide, ~0U),
+                uint16_t(width), uint16_t(side), ~0U),
             nullptr));
-        if (!image || xcb_get_image_data_length(image.get()) < width * PatchSide * 4)
+        if (!image || xcb_get_image_data_length(image.get()) < width * side * 4)
             return false;
         const uint8_t *data = xcb_get_image_data(image.get());
         const uint32_t channels = visual->red_mask | visual->green_mask | visual->blue_mask;
