@@ -17,14 +17,15 @@
 //   logical pixels (4, 8, 16 or 32; 8 at first, the wheel steps it), n the
 //   largest odd number up to 168 / L, or the sampled square's side and 4 more
 //   where that is larger, and L the next smaller size while n × L is more
-//   than half the monitor's smaller logical side. Cell (i, j) shows the
+//   than 336 logical pixels. Cell (i, j) shows the
 //   screen pixel at the hotspot + (i - n/2, j - n/2), or #808080 off every
 //   monitor; the hotspot's cell is ringed on its outermost pixels, and so is
 //   the sampled square, in black over colours whose WCAG relative luminance
 //   is above 0.179, else white, so every cell's inside shows its pixel
 //   exactly. The window lies wholly on the pointer's monitor and never over
-//   the pixels it shows: n/2 + 1 + 16 pixels right of and below the hotspot,
-//   or on the other side where that would pass the monitor's edge;
+//   the pixels it shows: n/2 + 1 + 16 pixels right of and below the hotspot
+//   (up to a logical pixel more: Qt places windows in logical pixels), or on
+//   the other side where that would pass the monitor's edge;
 // - its lines, read as a screen reader reads its description (AT-SPI, the
 //   object named "Screen magnifier"): "#RRGGBB, name" of the colour a click
 //   takes (the name found by tests/namedcolours.h), "1 pixel" or
@@ -829,9 +830,10 @@ int TestPrecisePickX11::acrossFor(int cell, int side)
 
 int TestPrecisePickX11::cellFor(int chosen, int side, const Monitor &monitor) const
 {
-    const double smallerSide = std::min(monitor.place.width(), monitor.place.height()) / monitor.scale;
+    // The same on every monitor: the cells take at most 336 logical pixels.
+    Q_UNUSED(monitor)
     int cell = chosen;
-    while (cell > 4 && acrossFor(cell, side) * cell > smallerSide / 2)
+    while (cell > 4 && acrossFor(cell, side) * cell > 2 * 168)
         cell /= 2;
     return cell;
 }
@@ -1079,16 +1081,25 @@ QString TestPrecisePickX11::viewFault(const View &view) const
     if (place->intersects(shown))
         faults << QStringLiteral("it lies over the pixels it shows (%1)").arg(rectText(shown));
     // Right of and below the shown pixels where it fits, else on the other side.
+    // Qt places a window in whole logical pixels, so at a scale above 1 the
+    // program can land it only up to a logical pixel (rounded up: the
+    // scale's ceiling in server pixels) farther from the hotspot.
     const int offset = across / 2 + 1 + Gap;
-    if (view.hotspot.x() + offset + place->width() <= monitor->place.right() + 1) {
-        if (place->x() != view.hotspot.x() + offset)
-            faults << QStringLiteral("it does not start %1 pixels right of the hotspot").arg(offset);
+    const int slack = int(std::ceil(monitor->scale));
+    const auto within = [&](int at, int from) { return at >= from && at <= from + slack; };
+    if (view.hotspot.x() + offset + place->width() + slack <= monitor->place.right() + 1) {
+        if (!within(place->x(), view.hotspot.x() + offset))
+            faults << QStringLiteral("it does not start %1 pixels right of the hotspot (up to %2 more)")
+                          .arg(offset)
+                          .arg(slack);
     } else if (place->right() >= shown.left()) {
         faults << QStringLiteral("it is not wholly left of the pixels it shows (%1)").arg(rectText(shown));
     }
-    if (view.hotspot.y() + offset + place->height() <= monitor->place.bottom() + 1) {
-        if (place->y() != view.hotspot.y() + offset)
-            faults << QStringLiteral("it does not start %1 pixels below the hotspot").arg(offset);
+    if (view.hotspot.y() + offset + place->height() + slack <= monitor->place.bottom() + 1) {
+        if (!within(place->y(), view.hotspot.y() + offset))
+            faults << QStringLiteral("it does not start %1 pixels below the hotspot (up to %2 more)")
+                          .arg(offset)
+                          .arg(slack);
     } else if (place->bottom() >= shown.top()) {
         faults << QStringLiteral("it is not wholly above the pixels it shows (%1)").arg(rectText(shown));
     }
