@@ -58,6 +58,7 @@
 #include "atspiclient.h"
 #include "namedcolours.h"
 #include "realprogram.h"
+#include "screenpicktests.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -78,6 +79,10 @@
 #include <vector>
 
 using RealProgram::Window;
+using ScreenPickTests::Helper;
+using ScreenPickTests::hexText;
+using ScreenPickTests::numberText;
+using ScreenPickTests::pointText;
 
 namespace {
 
@@ -105,17 +110,6 @@ template <typename Reply> Owned<Reply> own(Reply *reply)
     return Owned<Reply>(reply, &std::free);
 }
 
-QString hexText(QRgb c)
-{
-    return QString::asprintf("#%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
-}
-
-// The colour number the field reads: red in the low byte.
-QString numberText(QRgb c)
-{
-    return QString::number(qRed(c) + 256 * qGreen(c) + 65536 * qBlue(c));
-}
-
 std::optional<QRgb> rgbOfNumber(const QString &text)
 {
     bool ok = false;
@@ -123,11 +117,6 @@ std::optional<QRgb> rgbOfNumber(const QString &text)
     if (!ok || number > 0xFFFFFF)
         return std::nullopt;
     return qRgb(int(number & 0xFF), int(number >> 8 & 0xFF), int(number >> 16 & 0xFF)) & 0xFFFFFF;
-}
-
-QString pointText(QPoint p)
-{
-    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
 }
 
 QString rectText(QRect r)
@@ -372,48 +361,6 @@ private:
 // How a pick is ended with a colour taken.
 enum class Take { Click, Return, ShiftClick, ShiftReturn };
 
-// A helper program of the tests', started and stopped by this object.
-class Helper
-{
-public:
-    ~Helper() { stop(); }
-
-    // Starts `program` and waits for the line `ready`; every line before it
-    // is kept in `lines`.
-    bool start(const QString &program, const QStringList &arguments, const QByteArray &ready)
-    {
-        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(program, arguments);
-        if (!mProcess.waitForStarted())
-            return false;
-        for (;;) {
-            while (!mProcess.canReadLine())
-                if (!mProcess.waitForReadyRead(20000))
-                    return false;
-            const QByteArray line = mProcess.readLine().trimmed();
-            if (line == ready)
-                return true;
-            lines << QString::fromLatin1(line);
-        }
-    }
-    // Closes its input, which ends it; kills it if it does not end.
-    void stop()
-    {
-        if (mProcess.state() == QProcess::NotRunning)
-            return;
-        mProcess.closeWriteChannel();
-        if (!mProcess.waitForFinished(10000)) {
-            mProcess.kill();
-            mProcess.waitForFinished(10000);
-        }
-    }
-
-    QStringList lines;
-
-private:
-    QProcess mProcess;
-};
-
 // What the magnifier must show for a pick at `hotspot`.
 struct View
 {
@@ -635,16 +582,9 @@ void TestPrecisePickX11::initTestCase()
     mWindowScale = mMonitors[0].scale;
     qInfo("program at scale %g%s", mWindowScale, mTwoMonitors ? " on the left of two monitors, 1.75 on the right" : "");
 
-    QProcess xsetroot;
-    xsetroot.start(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), hexText(RootColour) });
-    QVERIFY(xsetroot.waitForFinished(10000) && xsetroot.exitCode() == 0);
-
-    QVERIFY(mWindow.start(extra));
+    const QString notStarted = ScreenPickTests::StartOverRoot(mWindow, extra, RootColour, mMainWindow);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     mPid = mWindow.process().processId();
-    QString found;
-    RealProgram::waitFor([&] { return !(found = shownWindows().join(u'\n')).isEmpty(); }, 400);
-    QVERIFY2(!found.isEmpty() && !found.contains(u'\n'), "the program's one window never showed");
-    mMainWindow = found;
     const std::optional<QRect> window = placeOf(mMainWindow);
     QVERIFY(window);
     mWindowPlace = *window;
@@ -652,16 +592,8 @@ void TestPrecisePickX11::initTestCase()
     QCOMPARE(mWindowPlace.width(), edge(WindowSize.width()));
     QVERIFY(mMonitors[0].place.contains(mWindowPlace));
 
-    QVERIFY2(mAtspi.connect(), "no accessibility bus");
-    const auto program = mAtspi.application(mPid);
-    QVERIFY2(program, "the program never showed on the accessibility bus");
-    mProgram = *program;
-    const auto field = mAtspi.one(mProgram, AtspiClient::Text, QStringLiteral("Colour number"));
-    QVERIFY2(field, "no one field named \"Colour number\"");
-    mColourField = *field;
-    const auto caption = mAtspi.one(mProgram, AtspiClient::Label, QStringLiteral("Flag Color"));
-    QVERIFY2(caption, "no one label named \"Flag Color\"");
-    mCaption = *caption;
+    const QString missing = ScreenPickTests::FindPickedControls(mAtspi, mPid, mProgram, mColourField, mCaption);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 
     // The windows of patches, clear of the program's window. Each spot is the
     // middle of a patch unless it is at an edge; the names say what is there.
@@ -845,20 +777,7 @@ QRect TestPrecisePickX11::shownSquare(QPoint hotspot, int across) const
 
 QImage TestPrecisePickX11::rootImage(QRect area) const
 {
-    const auto reply = own(xcb_get_image_reply(mX,
-        xcb_get_image(mX, XCB_IMAGE_FORMAT_Z_PIXMAP, mRoot, int16_t(area.x()), int16_t(area.y()),
-            uint16_t(area.width()), uint16_t(area.height()), ~0U),
-        nullptr));
-    const int bytes = area.width() * area.height() * 4;
-    if (!reply || xcb_get_image_data_length(reply.get()) < bytes)
-        return {};
-    // Depth 24 in 32-bit pixels, red in bits 16 to 23 (checked by the
-    // patches' own program, which draws in the root visual's masks).
-    QImage image(area.size(), QImage::Format_RGB32);
-    const uint8_t *data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < area.height(); ++y)
-        std::memcpy(image.scanLine(y), data + std::size_t(y) * area.width() * 4, std::size_t(area.width()) * 4);
-    return image;
+    return ScreenPickTests::RootImage(mX, mRoot, area);
 }
 
 QPoint TestPrecisePickX11::pointer() const
@@ -931,17 +850,12 @@ void TestPrecisePickX11::deleteProfiles() const
 
 bool TestPrecisePickX11::waitForColourField(const QString &expected) const
 {
-    QString read;
-    if (RealProgram::waitFor([&] { return (read = colourField()) == expected; }, 200))
-        return true;
-    qWarning("the colour field reads \"%s\", not \"%s\"", qPrintable(read), qPrintable(expected));
-    return false;
+    return ScreenPickTests::WaitForText([&] { return colourField(); }, expected, "the colour field");
 }
 
 QStringList TestPrecisePickX11::shownWindows() const
 {
-    return XDoTool::search({ QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(mPid) })
-        .value_or(QStringList());
+    return ScreenPickTests::ShownWindows(mPid);
 }
 
 QStringList TestPrecisePickX11::magnifierWindows() const
@@ -1086,23 +1000,23 @@ QString TestPrecisePickX11::viewFault(const View &view) const
     // scale's ceiling in server pixels) farther from the hotspot.
     const int offset = across / 2 + 1 + Gap;
     const int slack = int(std::ceil(monitor->scale));
-    const auto within = [&](int at, int from) { return at >= from && at <= from + slack; };
-    if (view.hotspot.x() + offset + place->width() + slack <= monitor->place.right() + 1) {
-        if (!within(place->x(), view.hotspot.x() + offset))
-            faults << QStringLiteral("it does not start %1 pixels right of the hotspot (up to %2 more)")
-                          .arg(offset)
-                          .arg(slack);
-    } else if (place->right() >= shown.left()) {
-        faults << QStringLiteral("it is not wholly left of the pixels it shows (%1)").arg(rectText(shown));
-    }
-    if (view.hotspot.y() + offset + place->height() + slack <= monitor->place.bottom() + 1) {
-        if (!within(place->y(), view.hotspot.y() + offset))
-            faults << QStringLiteral("it does not start %1 pixels below the hotspot (up to %2 more)")
-                          .arg(offset)
-                          .arg(slack);
-    } else if (place->bottom() >= shown.top()) {
-        faults << QStringLiteral("it is not wholly above the pixels it shows (%1)").arg(rectText(shown));
-    }
+    // Along one axis: the hotspot, the window's first and last pixels, the
+    // monitor's last one and the shown pixels' first one.
+    const auto along = [&](int hotspot, int first, int last, int monitorLast, int shownFirst, const char *after,
+                           const char *before) {
+        if (hotspot + offset + (last - first + 1) + slack <= monitorLast + 1) {
+            if (first < hotspot + offset || first > hotspot + offset + slack)
+                faults << QStringLiteral("it does not start %1 pixels %2 the hotspot (up to %3 more)")
+                              .arg(offset)
+                              .arg(QLatin1String(after))
+                              .arg(slack);
+        } else if (last >= shownFirst) {
+            faults << QStringLiteral("it is not wholly %1 the pixels it shows (%2)")
+                          .arg(QLatin1String(before), rectText(shown));
+        }
+    };
+    along(view.hotspot.x(), place->left(), place->right(), monitor->place.right(), shown.left(), "right of", "left of");
+    along(view.hotspot.y(), place->top(), place->bottom(), monitor->place.bottom(), shown.top(), "below", "above");
 
     const QImage shot = view.cells ? rootImage(QRect(place->topLeft(), QSize(grid, grid))) : QImage();
     if (view.cells && shot.isNull())

@@ -38,6 +38,7 @@
 
 #include "atspiclient.h"
 #include "realprogram.h"
+#include "screenpicktests.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -50,6 +51,10 @@
 #include <memory>
 
 using RealProgram::Window;
+using ScreenPickTests::Helper;
+using ScreenPickTests::hexText;
+using ScreenPickTests::numberText;
+using ScreenPickTests::pointText;
 
 namespace {
 
@@ -90,17 +95,6 @@ struct Run
     QString where; // what the run is, for messages and row tags
 };
 
-QString hexText(QRgb c)
-{
-    return QString::asprintf("#%02X%02X%02X", qRed(c), qGreen(c), qBlue(c));
-}
-
-// The colour number the field must read: red in the low byte.
-QString numberText(QRgb c)
-{
-    return QString::number(qRed(c) + 256 * qGreen(c) + 65536 * qBlue(c));
-}
-
 // The server pixel picked for a run, and one beside it of the same colour:
 // a pointer moved between the two makes the server report a move while
 // staying on the run's colour.
@@ -112,11 +106,6 @@ QPoint besidePoint(const Run &run)
 {
     const QPoint at = pickPoint(run);
     return run.place.width() > 1 ? at + QPoint(run.place.width() > 2 ? -1 : 1, 0) : at + QPoint(0, -1);
-}
-
-QString pointText(QPoint p)
-{
-    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
 }
 
 // The monitors that tests/with-xorg-dummy laid out, by name; none under Xvfb.
@@ -132,48 +121,6 @@ std::map<QString, QRect> monitors()
     }
     return laidOut;
 }
-
-// A helper program of the tests', started and stopped by this object.
-class Helper
-{
-public:
-    ~Helper() { stop(); }
-
-    // Starts `program` and waits for the line `ready`; every line before it
-    // is kept in `lines`.
-    bool start(const QString &program, const QStringList &arguments, const QByteArray &ready)
-    {
-        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(program, arguments);
-        if (!mProcess.waitForStarted())
-            return false;
-        for (;;) {
-            while (!mProcess.canReadLine())
-                if (!mProcess.waitForReadyRead(20000))
-                    return false;
-            const QByteArray line = mProcess.readLine().trimmed();
-            if (line == ready)
-                return true;
-            lines << QString::fromLatin1(line);
-        }
-    }
-    // Closes its input, which ends it; kills it if it does not end.
-    void stop()
-    {
-        if (mProcess.state() == QProcess::NotRunning)
-            return;
-        mProcess.closeWriteChannel();
-        if (!mProcess.waitForFinished(10000)) {
-            mProcess.kill();
-            mProcess.waitForFinished(10000);
-        }
-    }
-
-    QStringList lines;
-
-private:
-    QProcess mProcess;
-};
 
 } // namespace
 
@@ -267,16 +214,9 @@ void TestScreenPickX11::initTestCase()
     qInfo("program at scale %g%s", mScale, twoMonitors ? " on the left of two monitors" : "");
 
     // The root's background, before anything is drawn over it.
-    QProcess xsetroot;
-    xsetroot.start(QStringLiteral("xsetroot"), { QStringLiteral("-solid"), hexText(RootColour) });
-    QVERIFY(xsetroot.waitForFinished(10000) && xsetroot.exitCode() == 0);
-
-    QVERIFY(mWindow.start(extra));
+    const QString notStarted = ScreenPickTests::StartOverRoot(mWindow, extra, RootColour, mMainWindow);
+    QVERIFY2(notStarted.isEmpty(), qPrintable(notStarted));
     mPid = mWindow.process().processId();
-    QString found;
-    RealProgram::waitFor([&] { return !(found = shownWindows().join(u'\n')).isEmpty(); }, 400);
-    QVERIFY2(!found.isEmpty() && !found.contains(u'\n'), "the program's one window never showed");
-    mMainWindow = found;
     const QString geometry
         = RealProgram::xdotool({ QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), mMainWindow });
     for (const QString &line : geometry.split(u'\n')) {
@@ -291,16 +231,9 @@ void TestScreenPickX11::initTestCase()
     if (twoMonitors)
         QVERIFY(laidOut.at(QStringLiteral("DUMMY0")).contains(window));
 
-    QVERIFY2(mAtspi.connect(), "no accessibility bus");
-    const auto program = mAtspi.application(mWindow.process().processId());
-    QVERIFY2(program, "the program never showed on the accessibility bus");
-    mProgram = *program;
-    const auto field = mAtspi.one(mProgram, AtspiClient::Text, QStringLiteral("Colour number"));
-    QVERIFY2(field, "no one field named \"Colour number\"");
-    mColourField = *field;
-    const auto caption = mAtspi.one(mProgram, AtspiClient::Label, QStringLiteral("Flag Color"));
-    QVERIFY2(caption, "no one label named \"Flag Color\"");
-    mCaption = *caption;
+    const QString missing
+        = ScreenPickTests::FindPickedControls(mAtspi, mWindow.process().processId(), mProgram, mColourField, mCaption);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 
     // The patches, clear of the window: at the screen's top-left (the window
     // is centred on a screen made large enough); on two monitors, one set on
@@ -401,23 +334,7 @@ QImage TestScreenPickX11::rootImage(QRect area) const
 {
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11->connection();
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
-        xcb_get_image_reply(connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x()), int16_t(area.y()),
-                uint16_t(area.width()), uint16_t(area.height()), ~0U),
-            nullptr),
-        &std::free);
-    const int bytes = area.width() * area.height() * 4;
-    if (!reply || screen->root_depth != 24 || xcb_get_image_data_length(reply.get()) < bytes)
-        return {};
-    // Depth 24 in 32-bit pixels, red in bits 16 to 23 (checked by the
-    // patches' own program, which draws in the root visual's masks).
-    QImage image(area.size(), QImage::Format_RGB32);
-    const uint8_t *data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < area.height(); ++y)
-        std::memcpy(image.scanLine(y), data + std::size_t(y) * area.width() * 4, std::size_t(area.width()) * 4);
-    return image;
+    return ScreenPickTests::RootImage(connection, xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root, area);
 }
 
 int TestScreenPickX11::captionPixels(QRgb colour) const
@@ -437,17 +354,12 @@ bool TestScreenPickX11::waitForCaptionSaying(QRgb colour) const
 
 bool TestScreenPickX11::waitForColourField(const QString &expected) const
 {
-    QString read;
-    if (RealProgram::waitFor([&] { return (read = colourField()) == expected; }, 200))
-        return true;
-    qWarning("the colour field reads \"%s\", not \"%s\"", qPrintable(read), qPrintable(expected));
-    return false;
+    return ScreenPickTests::WaitForText([&] { return colourField(); }, expected, "the colour field");
 }
 
 QStringList TestScreenPickX11::shownWindows() const
 {
-    return XDoTool::search({ QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(mPid) })
-        .value_or(QStringList());
+    return ScreenPickTests::ShownWindows(mPid);
 }
 
 std::optional<AtspiClient::Object> TestScreenPickX11::messageBox() const
