@@ -34,11 +34,7 @@ std::optional<ScreenMonitor> monitorAt(const std::vector<ScreenMonitor> &monitor
     for (const ScreenMonitor &monitor : monitors) {
         if (monitor.area.contains(point))
             return monitor;
-        const QRect &area = monitor.area;
-        const QPoint off = point
-            - QPoint(
-                std::clamp(point.x(), area.left(), area.right()), std::clamp(point.y(), area.top(), area.bottom()));
-        const qint64 distance = qint64(off.x()) * off.x() + qint64(off.y()) * off.y();
+        const qint64 distance = SquaredDistanceTo(monitor.area, point);
         if (!nearest || distance < nearestDistance) {
             nearest = monitor;
             nearestDistance = distance;
@@ -212,7 +208,7 @@ void LiveColourPicker::showMagnifier(const ScreenSight &sight)
         if (screen)
             mMagnifier->setScreen(screen);
     }
-    mMagnifier->showSight(sight);
+    mMagnifier->showSight(sight, screen);
 }
 
 void LiveColourPicker::resample(int grow)

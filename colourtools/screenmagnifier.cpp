@@ -99,6 +99,13 @@ QPoint ScreenMagnifierCorner(QPoint hotspot, int across, QSize windowSize, QRect
         along(hotspot.y(), windowSize.height(), monitor.top(), monitor.bottom()) };
 }
 
+qint64 SquaredDistanceTo(QRect area, QPoint point)
+{
+    const QPoint off = point
+        - QPoint(std::clamp(point.x(), area.left(), area.right()), std::clamp(point.y(), area.top(), area.bottom()));
+    return qint64(off.x()) * off.x() + qint64(off.y()) * off.y();
+}
+
 QScreen *ScreenAtDevicePoint(QPoint devicePoint)
 {
     QScreen *nearest = nullptr;
@@ -107,10 +114,7 @@ QScreen *ScreenAtDevicePoint(QPoint devicePoint)
         const QRect area = deviceArea(*screen);
         if (area.contains(devicePoint))
             return screen;
-        const QPoint inside(std::clamp(devicePoint.x(), area.left(), area.right()),
-            std::clamp(devicePoint.y(), area.top(), area.bottom()));
-        const QPoint off = devicePoint - inside;
-        const qint64 distance = qint64(off.x()) * off.x() + qint64(off.y()) * off.y();
+        const qint64 distance = SquaredDistanceTo(area, devicePoint);
         if (distance < nearestDistance) {
             nearestDistance = distance;
             nearest = screen;
@@ -165,9 +169,8 @@ int ScreenMagnifier::PixelsAcross(int cell, int sampleSide)
     return ScreenCellsAcross(FittingCell(cell, sampleSide), sampleSide);
 }
 
-void ScreenMagnifier::showSight(const ScreenSight &sight)
+void ScreenMagnifier::showSight(const ScreenSight &sight, QScreen *screen)
 {
-    QScreen *screen = ScreenAtDevicePoint(sight.hotspot);
     if (!screen)
         return;
     const qreal ratio = screen->devicePixelRatio();

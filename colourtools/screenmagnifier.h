@@ -81,7 +81,6 @@ public:
     // The cell sizes the wheel steps through, in logical pixels.
     static constexpr int SmallestCell = 4;
     static constexpr int FirstCell = 8;
-    static constexpr int LargestCell = 32;
     // The widest view of the cells, in logical pixels, before the sampled
     // square needs more.
     static constexpr int ViewSide = 168;
@@ -105,7 +104,8 @@ public:
     // the hotspot's screen before it is first shown; Qt sizes a window that
     // moves to a screen of another scale by the scale it leaves, so one
     // window serves one screen.
-    void showSight(const ScreenSight &sight);
+    // `screen` is the hotspot's (ScreenAtDevicePoint()).
+    void showSight(const ScreenSight &sight, QScreen *screen);
 
     // The lines under the cells for `sight`.
     static QStringList linesFor(const ScreenSight &sight);
@@ -138,6 +138,9 @@ int FittingCell(int cell, int sampleSide);
 // ScreenMagnifier::Gap, on the other side of them along an axis where it
 // would pass `monitor`'s edge, and kept on the monitor.
 QPoint ScreenMagnifierCorner(QPoint hotspot, int across, QSize windowSize, QRect monitor);
+
+// How far `point` lies from `area`, squared; 0 inside it.
+qint64 SquaredDistanceTo(QRect area, QPoint point);
 
 // The screen of Qt whose device pixels hold `devicePoint`, the nearest where
 // none does.

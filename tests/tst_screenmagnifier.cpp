@@ -214,7 +214,7 @@ void TestScreenMagnifier::drawsWholeDevicePixels()
     QCOMPARE(ScreenMagnifier::PixelsAcross(magnifier.cellSize(), sample), across);
     ScreenSight sight = stripes(across, monitor.topLeft() + QPoint(60, 60));
     sight.sampleSide = sample;
-    magnifier.showSight(sight);
+    magnifier.showSight(sight, ScreenAtDevicePoint(sight.hotspot));
     QVERIFY(QTest::qWaitForWindowExposed(&magnifier));
     QCOMPARE(magnifier.accessibleName(), QStringLiteral("Screen magnifier"));
     QCOMPARE(magnifier.accessibleDescription(), ScreenMagnifier::linesFor(sight).join(u'\n'));
