@@ -29,6 +29,15 @@ std::vector<ScreenMonitor> Platform::screenMonitors(const QWindow &window) const
     return {};
 }
 
+OutputCaptures Platform::captureOutputs(std::chrono::milliseconds limit) const
+{
+    Q_UNUSED(limit)
+    OutputCaptures none;
+    none.outcome = OutputCaptures::Outcome::NoScreencopy;
+    none.message = tr("The desktop offers no copy of its screens.");
+    return none;
+}
+
 std::optional<ScreenPixels> Platform::screenAroundPointer(const QWindow &window, int side) const
 {
     Q_UNUSED(window)

@@ -16,6 +16,7 @@
 // What must happen before Qt exists (whether a display answers) is in
 // platform/startup.h.
 
+#include "platform/outputcaptures.h"
 #include "values/colourword.h"
 
 #include <QMargins>
@@ -23,6 +24,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,6 +39,11 @@ enum class ScreenPick {
     // It asks the desktop's portal, whose own picker does the picking
     // (Wayland, and XWayland, whose X server sees only its X11 clients).
     Portal,
+    // It copies every output once, as the compositor drew it, and picks on
+    // the copies (captureOutputs()): a wlroots compositor that offers
+    // zwlr_screencopy_manager_v1, where the portal's picker reads resampled
+    // logical pixels at fractional scales.
+    Captured,
     // Not at all (offscreen, or X11 in a build without the program's own
     // X11 calls).
     None,
@@ -140,6 +147,9 @@ public:
     // bytes is not read.
     virtual PublishedProfile monitorProfile(
         const QWindow &window, const ScreenMonitor &monitor, std::size_t largest) const;
+    // Where screenPick() is Captured: every output copied once, within
+    // `limit`; elsewhere nothing, with the outcome NoScreencopy.
+    virtual OutputCaptures captureOutputs(std::chrono::milliseconds limit) const;
     // Moves the real pointer by `step` display pixels from where it is,
     // wherever that is (also outside the program's window); false, with
     // nothing moved, where it cannot (as movePointer()).

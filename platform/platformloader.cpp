@@ -8,16 +8,35 @@
 #if TINTOVAR_X11
 #include "platform/x11platform.h"
 #endif
+#if TINTOVAR_WAYLAND
+#include "platform/screencopy.h"
+#endif
 
 namespace {
 
 // Under Wayland a client can neither move the pointer nor ask the compositor
 // for its decorations before mapping: the defaults. Picking colours from the
-// screen goes through the desktop's portal here.
+// screen copies the outputs where the compositor lets a client do so
+// (platform/screencopy.h), asked once here; elsewhere it goes through the
+// desktop's portal.
 class WaylandPlatform : public Platform
 {
 public:
-    ScreenPick screenPick() const override { return ScreenPick::Portal; }
+    ScreenPick screenPick() const override { return mScreencopy ? ScreenPick::Captured : ScreenPick::Portal; }
+#if TINTOVAR_WAYLAND
+    OutputCaptures captureOutputs(std::chrono::milliseconds limit) const override
+    {
+        return mScreencopy ? CaptureOutputs(limit) : Platform::captureOutputs(limit);
+    }
+
+private:
+    // A compositor answers the registry within a round trip; this bounds one
+    // that does not, at the program's start.
+    bool mScreencopy = ScreencopyOffered(std::chrono::milliseconds(500));
+#else
+private:
+    bool mScreencopy = false;
+#endif
 };
 
 // Anything else: offscreen, another platform of Qt's, or X11 in a build

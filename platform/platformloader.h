@@ -15,8 +15,10 @@
 // - X11, with the program's own X11 calls where they are built
 //   (platform/x11platform.h); an X server that is XWayland is X11 too, which
 //   picks through the portal, as it sees only its own clients' windows;
-// - Wayland: no pointer moves and no frame asked before mapping, and colours
-//   picked through the desktop's portal;
+// - Wayland: no pointer moves and no frame asked before mapping; colours
+//   picked on copies of the outputs where the compositor offers screen copy
+//   and the program's own Wayland calls are built, elsewhere through the
+//   desktop's portal;
 // - anything else (offscreen, or X11 in a build without those calls), which
 //   can do none of it.
 std::unique_ptr<Platform> LoadPlatform();

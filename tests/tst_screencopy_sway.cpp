@@ -18,10 +18,12 @@
 //
 //   with-sway tst_screencopy_sway
 
+#include "platform/platformloader.h"
 #include "platform/screencopy.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,6 +34,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include <sys/socket.h>
@@ -176,6 +179,7 @@ class TestScreencopySway : public QObject
 private Q_SLOTS:
     void initTestCase();
     void offered();
+    void platformCopies();
     void copiesEachOutput_data();
     void copiesEachOutput();
     void outcomes_data();
@@ -240,6 +244,23 @@ void TestScreencopySway::initTestCase()
 void TestScreencopySway::offered()
 {
     QVERIFY(ScreencopyOffered(CaptureLimit));
+}
+
+void TestScreencopySway::platformCopies()
+{
+    // The program's platform says that it picks on copies here, and makes them.
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    QCOMPARE(platform->screenPick(), ScreenPick::Captured);
+    const OutputCaptures captures = platform->captureOutputs(CaptureLimit);
+    QVERIFY2(captures.outcome == OutputCaptures::Outcome::Captured, qPrintable(captures.message));
+    QCOMPARE(captures.outputs.size(), std::size(Outputs));
+    for (const Layout &layout : Outputs) {
+        const CapturedOutput *output = Named(captures, QString::fromLatin1(layout.name));
+        QVERIFY2(output, layout.name);
+        QCOMPARE(output->logical, layout.logical);
+        QCOMPARE(FirstDifference(*output, grim(output->name)), QString());
+    }
 }
 
 void TestScreencopySway::copiesEachOutput_data()
