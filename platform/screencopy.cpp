@@ -52,6 +52,8 @@ struct Output
     std::vector<std::uint32_t> unreadFormats;
     bool yInverted = false;
     bool copyAsked = false;
+    // The compositor listed its buffers, and none could be read.
+    bool nothingReadable = false;
     bool ready = false;
     bool failed = false;
     void *memory = MAP_FAILED;
@@ -252,7 +254,7 @@ void AskForCopy(Connection &connection, Output &output)
     // No readable buffer offered, or one whose rows cannot hold its pixels:
     // reported as a layout the program does not read.
     if (!output.shmOffered || output.width <= 0 || output.height <= 0 || output.stride < output.width * 4) {
-        output.shmOffered = false;
+        output.nothingReadable = true;
         output.failed = true;
         return;
     }
@@ -391,11 +393,18 @@ OutputCaptures CaptureOutputs(std::chrono::milliseconds limit)
                                             "copy could not be made.");
             break;
         }
-        if (output->failed && !output->shmOffered) {
+        // `failed` can come before any buffer is listed (an output the
+        // compositor no longer draws), which is a failed copy, not a layout.
+        if (output->nothingReadable) {
             result.outcome = Outcome::UnreadFormat;
-            result.message = QStringLiteral("The compositor offered the output %1 only in pixel formats the program "
-                                            "does not read (%2).")
-                                 .arg(output->name, FormatList(output->unreadFormats));
+            result.message = QStringLiteral("The compositor offered no buffer for the output %1 that the program "
+                                            "reads (%2).")
+                                 .arg(output->name,
+                                     output->unreadFormats.empty() ? QStringLiteral("%1 × %2 pixels, %3 bytes a row")
+                                                                         .arg(output->width)
+                                                                         .arg(output->height)
+                                                                         .arg(output->stride)
+                                                                   : FormatList(output->unreadFormats));
             break;
         }
         if (output->failed) {

@@ -16,7 +16,11 @@
 // 12's sway can neither unplug nor switch off a headless output: `output
 // disable` fails to commit, and `dpms off` still copies.)
 //
-//   with-sway tst_screencopy_sway
+// Under weston, which offers no screen copy, withoutScreencopy() alone: the
+// platform picks through the portal there, and a copy says why it cannot.
+//
+//   with-sway tst_screencopy offered platformCopies copiesEachOutput outcomes
+//   with-xvfb with-weston tst_screencopy withoutScreencopy
 
 #include "platform/platformloader.h"
 #include "platform/screencopy.h"
@@ -172,7 +176,7 @@ const CapturedOutput *Named(const OutputCaptures &captures, const QString &name)
 
 } // namespace
 
-class TestScreencopySway : public QObject
+class TestScreencopy : public QObject
 {
     Q_OBJECT
 
@@ -184,14 +188,17 @@ private Q_SLOTS:
     void copiesEachOutput();
     void outcomes_data();
     void outcomes();
+    void withoutScreencopy();
 
 private:
     QTemporaryDir mPictures;
 };
 
-void TestScreencopySway::initTestCase()
+void TestScreencopy::initTestCase()
 {
-    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run inside tests/with-sway");
+    // Under weston there is nothing to lay out.
+    if (!qEnvironmentVariableIsSet("SWAYSOCK"))
+        return;
     QVERIFY(mPictures.isValid());
     // sway, and swaybg with it, runs as another user, who must read the pictures.
     QVERIFY(QFile::setPermissions(
@@ -241,14 +248,16 @@ void TestScreencopySway::initTestCase()
         10000);
 }
 
-void TestScreencopySway::offered()
+void TestScreencopy::offered()
 {
+    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run inside tests/with-sway");
     QVERIFY(ScreencopyOffered(CaptureLimit));
 }
 
-void TestScreencopySway::platformCopies()
+void TestScreencopy::platformCopies()
 {
     // The program's platform says that it picks on copies here, and makes them.
+    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run inside tests/with-sway");
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
     const std::unique_ptr<Platform> platform = LoadPlatform();
     QCOMPARE(platform->screenPick(), ScreenPick::Captured);
@@ -263,7 +272,7 @@ void TestScreencopySway::platformCopies()
     }
 }
 
-void TestScreencopySway::copiesEachOutput_data()
+void TestScreencopy::copiesEachOutput_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("logical");
@@ -276,7 +285,7 @@ void TestScreencopySway::copiesEachOutput_data()
     QTest::newRow("scale 1.5") << QStringLiteral("HEADLESS-2") << Outputs[1].logical << Outputs[1].mode << 2 << false;
 }
 
-void TestScreencopySway::copiesEachOutput()
+void TestScreencopy::copiesEachOutput()
 {
     QFETCH(QString, name);
     QFETCH(QRect, logical);
@@ -284,6 +293,7 @@ void TestScreencopySway::copiesEachOutput()
     QFETCH(int, wholeScale);
     QFETCH(bool, pictureExact);
 
+    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run inside tests/with-sway");
     const OutputCaptures captures = CaptureOutputs(CaptureLimit);
     QVERIFY2(captures.outcome == OutputCaptures::Outcome::Captured, qPrintable(captures.message));
     QVERIFY(captures.message.isEmpty());
@@ -303,7 +313,7 @@ void TestScreencopySway::copiesEachOutput()
         QCOMPARE(FirstDifference(*output, Stripes(device)), QString());
 }
 
-void TestScreencopySway::outcomes_data()
+void TestScreencopy::outcomes_data()
 {
     QTest::addColumn<QString>("display");
     QTest::addColumn<bool>("silentServer");
@@ -317,12 +327,13 @@ void TestScreencopySway::outcomes_data()
         << QStringLiteral("tintovar-silent") << true << OutputCaptures::Outcome::TimedOut;
 }
 
-void TestScreencopySway::outcomes()
+void TestScreencopy::outcomes()
 {
     QFETCH(QString, display);
     QFETCH(bool, silentServer);
     QFETCH(OutputCaptures::Outcome, expected);
 
+    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run inside tests/with-sway");
     std::optional<SilentSocket> silent;
     if (silentServer) {
         silent.emplace(QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(display));
@@ -342,5 +353,20 @@ void TestScreencopySway::outcomes()
     QCOMPARE(CaptureOutputs(CaptureLimit).outcome, OutputCaptures::Outcome::Captured);
 }
 
-QTEST_MAIN(TestScreencopySway)
-#include "tst_screencopy_sway.moc"
+void TestScreencopy::withoutScreencopy()
+{
+    QVERIFY2(!qEnvironmentVariableIsSet("SWAYSOCK"), "run under weston (with-xvfb with-weston), not sway");
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QVERIFY(!ScreencopyOffered(CaptureLimit));
+    const OutputCaptures captures = CaptureOutputs(CaptureLimit);
+    QCOMPARE(captures.outcome, OutputCaptures::Outcome::NoScreencopy);
+    QVERIFY(!captures.message.isEmpty());
+    QVERIFY(captures.outputs.empty());
+    // The portal's path, as on every desktop without it.
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    QCOMPARE(platform->screenPick(), ScreenPick::Portal);
+    QCOMPARE(platform->captureOutputs(CaptureLimit).outcome, OutputCaptures::Outcome::NoScreencopy);
+}
+
+QTEST_MAIN(TestScreencopy)
+#include "tst_screencopy.moc"
