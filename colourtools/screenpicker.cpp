@@ -43,9 +43,9 @@ ColourPicker *pickerFor(const Platform &platform, QWidget *window, QObject *pare
 {
     switch (platform.screenPick()) {
     case ScreenPick::Live: return new LiveColourPicker(platform, window, parent);
-    case ScreenPick::Portal: return new PortalColourPicker(parent);
     // The pick on the outputs' copies is not made yet; meanwhile the portal
-    // picks there, as on every Wayland desktop.
+    // picks there too, as on every Wayland desktop.
+    case ScreenPick::Portal:
     case ScreenPick::Captured: return new PortalColourPicker(parent);
     case ScreenPick::None: break;
     }

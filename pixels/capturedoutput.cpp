@@ -42,17 +42,17 @@ std::optional<QPoint> CapturedOutput::devicePixelAt(QPointF at) const
         return std::nullopt;
     const qreal x = (at.x() - logical.x()) * device.width() / logical.width();
     const qreal y = (at.y() - logical.y()) * device.height() / logical.height();
-    const QPoint pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
-    if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= device.width() || pixel.y() >= device.height())
+    const QPoint found(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    if (found.x() < 0 || found.y() < 0 || found.x() >= device.width() || found.y() >= device.height())
         return std::nullopt;
-    return pixel;
+    return found;
 }
 
-ColourWord CapturedOutput::pixel(QPoint pixel) const
+ColourWord CapturedOutput::pixel(QPoint at) const
 {
-    if (pixel.x() < 0 || pixel.y() < 0 || pixel.x() >= device.width() || pixel.y() >= device.height())
+    if (at.x() < 0 || at.y() < 0 || at.x() >= device.width() || at.y() >= device.height())
         return NoPixel;
-    const auto index = static_cast<std::size_t>(pixel.y()) * static_cast<std::size_t>(device.width())
-        + static_cast<std::size_t>(pixel.x());
+    const auto index = static_cast<std::size_t>(at.y()) * static_cast<std::size_t>(device.width())
+        + static_cast<std::size_t>(at.x());
     return index < pixels.size() ? pixels[index] : NoPixel;
 }

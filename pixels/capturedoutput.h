@@ -65,6 +65,6 @@ struct CapturedOutput
     // from the output's top-left corner: the point's offset into the output
     // times device size over logical size, floored. Nothing off the output.
     std::optional<QPoint> devicePixelAt(QPointF at) const;
-    // The colour of device pixel `pixel`; NoPixel off the output.
-    ColourWord pixel(QPoint pixel) const;
+    // The colour of device pixel `at`; NoPixel off the output.
+    ColourWord pixel(QPoint at) const;
 };

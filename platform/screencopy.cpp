@@ -30,8 +30,12 @@ constexpr std::uint32_t ScreencopyVersion = 3;
 constexpr std::uint32_t OutputVersion = 4;
 constexpr std::uint32_t XdgOutputVersion = 3;
 
+struct Connection;
+
 struct Output
 {
+    // The connection it was listed on, for its frame's events.
+    Connection *connection = nullptr;
     std::uint32_t globalName = 0;
     wl_output *output = nullptr;
     zxdg_output_v1 *xdgOutput = nullptr;
@@ -60,6 +64,11 @@ struct Output
     std::size_t bytes = 0;
     wl_buffer *buffer = nullptr;
 
+    Output() = default;
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+    Output(Output &&) = delete;
+    Output &operator=(Output &&) = delete;
     ~Output()
     {
         if (buffer)
@@ -93,6 +102,11 @@ struct Connection
     Clock::time_point deadline;
     bool broken = false;
 
+    Connection() = default;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    Connection(Connection &&) = delete;
+    Connection &operator=(Connection &&) = delete;
     ~Connection()
     {
         outputs.clear();
@@ -206,6 +220,7 @@ void registryGlobal(void *data, wl_registry *registry, std::uint32_t name, const
             = static_cast<zxdg_output_manager_v1 *>(bind(&zxdg_output_manager_v1_interface, XdgOutputVersion));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<Output>();
+        output->connection = connection;
         output->globalName = name;
         output->output = static_cast<wl_output *>(bind(&wl_output_interface, OutputVersion));
         wl_output_add_listener(output->output, &OutputListener, output.get());
@@ -279,18 +294,11 @@ void AskForCopy(Connection &connection, Output &output)
     zwlr_screencopy_frame_v1_copy(output.frame, output.buffer);
 }
 
-struct FrameContext
-{
-    Connection *connection;
-    Output *output;
-};
-
 const zwlr_screencopy_frame_v1_listener FrameListener {
     .buffer =
         [](void *data, zwlr_screencopy_frame_v1 *, std::uint32_t format, std::uint32_t width, std::uint32_t height,
             std::uint32_t stride) {
-            auto *context = static_cast<FrameContext *>(data);
-            Output &output = *context->output;
+            Output &output = *static_cast<Output *>(data);
             if (!ShmFormatRead(format)) {
                 output.unreadFormats.push_back(format);
             } else if (!output.shmOffered) {
@@ -301,22 +309,22 @@ const zwlr_screencopy_frame_v1_listener FrameListener {
                 output.stride = static_cast<int>(stride);
             }
             // Before version 3 the one shm buffer is the whole list.
-            if (context->connection->screencopyVersion < 3)
-                AskForCopy(*context->connection, output);
+            if (output.connection->screencopyVersion < 3)
+                AskForCopy(*output.connection, output);
         },
     .flags =
         [](void *data, zwlr_screencopy_frame_v1 *, std::uint32_t flags) {
-            static_cast<FrameContext *>(data)->output->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+            static_cast<Output *>(data)->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
         },
     .ready = [](void *data, zwlr_screencopy_frame_v1 *, std::uint32_t, std::uint32_t,
-                 std::uint32_t) { static_cast<FrameContext *>(data)->output->ready = true; },
-    .failed = [](void *data, zwlr_screencopy_frame_v1 *) { static_cast<FrameContext *>(data)->output->failed = true; },
+                 std::uint32_t) { static_cast<Output *>(data)->ready = true; },
+    .failed = [](void *data, zwlr_screencopy_frame_v1 *) { static_cast<Output *>(data)->failed = true; },
     .damage = [](void *, zwlr_screencopy_frame_v1 *, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {},
     .linux_dmabuf = [](void *, zwlr_screencopy_frame_v1 *, std::uint32_t, std::uint32_t, std::uint32_t) {},
     .buffer_done =
         [](void *data, zwlr_screencopy_frame_v1 *) {
-            auto *context = static_cast<FrameContext *>(data);
-            AskForCopy(*context->connection, *context->output);
+            auto *output = static_cast<Output *>(data);
+            AskForCopy(*output->connection, *output);
         },
 };
 
@@ -366,13 +374,10 @@ OutputCaptures CaptureOutputs(std::chrono::milliseconds limit)
         return result;
     }
 
-    std::vector<FrameContext> contexts;
-    contexts.reserve(connection.outputs.size());
     for (auto &output : connection.outputs) {
-        contexts.push_back({ &connection, output.get() });
         // Without the pointer: the pick shows its own.
         output->frame = zwlr_screencopy_manager_v1_capture_output(connection.screencopy, 0, output->output);
-        zwlr_screencopy_frame_v1_add_listener(output->frame, &FrameListener, &contexts.back());
+        zwlr_screencopy_frame_v1_add_listener(output->frame, &FrameListener, output.get());
     }
     const auto settled = [&] {
         return std::all_of(connection.outputs.begin(), connection.outputs.end(), [](const auto &output) {
