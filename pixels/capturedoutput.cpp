@@ -36,6 +36,37 @@ std::optional<std::vector<ColourWord>> ColourWordsFromShm(
     return words;
 }
 
+std::optional<UprightPixels> Upright(const std::vector<ColourWord> &words, QSize buffer, int transform)
+{
+    const int width = buffer.width();
+    const int height = buffer.height();
+    if (transform < 0 || transform > 7 || width <= 0 || height <= 0
+        || words.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+        return std::nullopt;
+    const bool quarter = transform % 2 == 1;
+    UprightPixels upright;
+    upright.size = quarter ? QSize(height, width) : buffer;
+    upright.pixels.reserve(words.size());
+    for (int y = 0; y < upright.size.height(); ++y)
+        for (int x = 0; x < upright.size.width(); ++x) {
+            // The buffer's pixel shown at (x, y).
+            QPoint from;
+            switch (transform) {
+            case 0: from = QPoint(x, y); break;
+            case 1: from = QPoint(y, height - 1 - x); break;
+            case 2: from = QPoint(width - 1 - x, height - 1 - y); break;
+            case 3: from = QPoint(width - 1 - y, x); break;
+            case 4: from = QPoint(width - 1 - x, y); break;
+            case 5: from = QPoint(y, x); break;
+            case 6: from = QPoint(x, height - 1 - y); break;
+            default: from = QPoint(width - 1 - y, height - 1 - x); break;
+            }
+            upright.pixels.push_back(words[static_cast<std::size_t>(from.y()) * static_cast<std::size_t>(width)
+                + static_cast<std::size_t>(from.x())]);
+        }
+    return upright;
+}
+
 std::optional<QPoint> CapturedOutput::devicePixelAt(QPointF at) const
 {
     if (logical.isEmpty() || device.isEmpty())

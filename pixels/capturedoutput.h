@@ -45,20 +45,37 @@ bool ShmFormatRead(std::uint32_t format);
 std::optional<std::vector<ColourWord>> ColourWordsFromShm(
     std::uint32_t format, std::span<const std::uint8_t> bytes, int width, int height, int stride, bool yInverted);
 
+// A copy turned upright, as the desktop shows it.
+struct UprightPixels
+{
+    QSize size;
+    std::vector<ColourWord> pixels; // size.width() × size.height(), row by row
+};
+
+// The compositor copies an output as its buffer lies, before the output's
+// transform (wl_output.transform: 1..3 the content turned 90°, 180° and 270°
+// counter-clockwise, 4..7 the same after a flip about the vertical axis);
+// these are the `buffer`-sized `words` as the desktop shows them, the
+// quarter turns with width and height swapped. Nothing for another transform
+// or a count of words that does not fill the buffer.
+std::optional<UprightPixels> Upright(const std::vector<ColourWord> &words, QSize buffer, int transform);
+
 struct CapturedOutput
 {
     // The compositor's name for the output (sway: HEADLESS-1, DP-2 ...).
     QString name;
     // Its place and size on the desktop, in logical pixels.
     QRect logical;
-    // Its pixels: device.width() × device.height() colour words, row by row.
+    // Its pixels, upright as the desktop shows them: device.width() ×
+    // device.height() colour words, row by row.
     QSize device;
     std::vector<ColourWord> pixels;
     // The whole scale the compositor tells its clients (wl_output.scale); at
     // a fractional scale such as 1.5 it is rounded up, which is why the
     // device pixel is found from the two sizes, not from this.
     int wholeScale = 1;
-    // wl_output.transform: 0 normal, 1..3 turned by 90° steps, 4..7 flipped.
+    // wl_output.transform, already undone in `pixels`: 0 normal, 1..3
+    // turned by 90° steps, 4..7 flipped.
     int transform = 0;
 
     // The device pixel holding the desktop's logical point `at`, counted

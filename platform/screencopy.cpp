@@ -434,11 +434,20 @@ OutputCaptures CaptureOutputs(std::chrono::milliseconds limit)
                                  .arg(output->stride);
             break;
         }
+        auto upright = Upright(*words, QSize(output->width, output->height), output->transform);
+        if (!upright) {
+            result.outcome = Outcome::UnreadFormat;
+            result.message
+                = QStringLiteral("The output %1 is turned in a way the program does not know (transform %2).")
+                      .arg(output->name)
+                      .arg(output->transform);
+            break;
+        }
         CapturedOutput captured;
         captured.name = output->name;
         captured.logical = QRect(output->logicalPosition, output->logicalSize);
-        captured.device = QSize(output->width, output->height);
-        captured.pixels = std::move(*words);
+        captured.device = upright->size;
+        captured.pixels = std::move(upright->pixels);
         captured.wholeScale = output->scale;
         captured.transform = output->transform;
         result.outputs.push_back(std::move(captured));

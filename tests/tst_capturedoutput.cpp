@@ -6,8 +6,9 @@
 // rows written bottom first, and what does not add up. The bytes and the
 // colours they stand for are literals here, written from wl_shm.format's
 // definitions (a little-endian 32-bit word named from its high byte down).
-// Then the device pixel under a logical point at whole and fractional scales,
-// worked out by hand.
+// Then a copy turned upright for each of an output's eight transforms, and
+// the device pixel under a logical point at whole and fractional scales,
+// both worked out by hand.
 
 #include "pixels/capturedoutput.h"
 
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void readsLayouts();
     void refuses_data();
     void refuses();
+    void upright_data();
+    void upright();
     void devicePixel_data();
     void devicePixel();
 };
@@ -137,6 +140,44 @@ void TestCapturedOutput::refuses()
 
     QCOMPARE(ShmFormatRead(format), formatRead);
     QCOMPARE(ColourWordsFromShm(format, bytes, width, height, stride, false), std::nullopt);
+}
+
+void TestCapturedOutput::upright_data()
+{
+    QTest::addColumn<int>("transform");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<Words>("expected");
+
+    // The buffer, 3 × 2:  a b c
+    //                     d e f
+    // and what the desktop shows for each transform, worked out by hand from
+    // wl_output.transform's turns (the content turned counter-clockwise,
+    // flipped about the vertical axis first), which a copy undoes.
+    QTest::newRow("normal") << 0 << QSize(3, 2) << Words { 'a', 'b', 'c', 'd', 'e', 'f' };
+    QTest::newRow("90") << 1 << QSize(2, 3) << Words { 'd', 'a', 'e', 'b', 'f', 'c' };
+    QTest::newRow("180") << 2 << QSize(3, 2) << Words { 'f', 'e', 'd', 'c', 'b', 'a' };
+    QTest::newRow("270") << 3 << QSize(2, 3) << Words { 'c', 'f', 'b', 'e', 'a', 'd' };
+    QTest::newRow("flipped") << 4 << QSize(3, 2) << Words { 'c', 'b', 'a', 'f', 'e', 'd' };
+    QTest::newRow("flipped 90") << 5 << QSize(2, 3) << Words { 'a', 'd', 'b', 'e', 'c', 'f' };
+    QTest::newRow("flipped 180") << 6 << QSize(3, 2) << Words { 'd', 'e', 'f', 'a', 'b', 'c' };
+    QTest::newRow("flipped 270") << 7 << QSize(2, 3) << Words { 'f', 'c', 'e', 'b', 'd', 'a' };
+}
+
+void TestCapturedOutput::upright()
+{
+    QFETCH(int, transform);
+    QFETCH(QSize, size);
+    QFETCH(Words, expected);
+
+    const Words buffer { 'a', 'b', 'c', 'd', 'e', 'f' };
+    const auto upright = Upright(buffer, QSize(3, 2), transform);
+    QVERIFY(upright);
+    QCOMPARE(upright->size, size);
+    QCOMPARE(upright->pixels, expected);
+    // No such transform, and a buffer short of a pixel.
+    QCOMPARE(Upright(buffer, QSize(3, 2), 8).has_value(), false);
+    QCOMPARE(Upright(buffer, QSize(3, 2), -1).has_value(), false);
+    QCOMPARE(Upright(Words(buffer.begin(), buffer.end() - 1), QSize(3, 2), transform).has_value(), false);
 }
 
 void TestCapturedOutput::devicePixel_data()

@@ -9,7 +9,8 @@
 // draws the centred picture one picture pixel to one device pixel, the
 // picture itself is a second truth. At 1.5 sway draws swaybg's buffer
 // (made at the whole scale 2) scaled down, so only grim can say which colour
-// each device pixel has.
+// each device pixel has. The output at 1.5 is then turned and flipped each
+// of sway's seven ways, and its copy, turned upright, must again be grim's.
 //
 // Then what a copy does without a compositor that answers: none at the
 // socket, and one that takes the connection and never says a word. (Debian
@@ -19,7 +20,7 @@
 // Under weston, which offers no screen copy, withoutScreencopy() alone: the
 // platform picks through the portal there, and a copy says why it cannot.
 //
-//   with-sway tst_screencopy offered platformCopies copiesEachOutput outcomes
+//   with-sway tst_screencopy offered platformCopies copiesEachOutput copiesTurnedOutput outcomes
 //   with-xvfb with-weston tst_screencopy withoutScreencopy
 
 #include "platform/platformloader.h"
@@ -186,6 +187,8 @@ private Q_SLOTS:
     void platformCopies();
     void copiesEachOutput_data();
     void copiesEachOutput();
+    void copiesTurnedOutput_data();
+    void copiesTurnedOutput();
     void outcomes_data();
     void outcomes();
     void withoutScreencopy();
@@ -311,6 +314,63 @@ void TestScreencopy::copiesEachOutput()
     QCOMPARE(FirstDifference(*output, truth), QString());
     if (pictureExact)
         QCOMPARE(FirstDifference(*output, Stripes(device)), QString());
+}
+
+void TestScreencopy::copiesTurnedOutput_data()
+{
+    QTest::addColumn<QString>("transform");
+    QTest::addColumn<int>("wlTransform");
+    QTest::addColumn<bool>("quarter");
+
+    // sway turns an output clockwise, Wayland counts counter-clockwise: sway's
+    // 90 is wl_output's 270.
+    QTest::newRow("90") << QStringLiteral("90") << 3 << true;
+    QTest::newRow("180") << QStringLiteral("180") << 2 << false;
+    QTest::newRow("270") << QStringLiteral("270") << 1 << true;
+    QTest::newRow("flipped") << QStringLiteral("flipped") << 4 << false;
+    QTest::newRow("flipped-90") << QStringLiteral("flipped-90") << 7 << true;
+    QTest::newRow("flipped-180") << QStringLiteral("flipped-180") << 6 << false;
+    QTest::newRow("flipped-270") << QStringLiteral("flipped-270") << 5 << true;
+}
+
+void TestScreencopy::copiesTurnedOutput()
+{
+    QFETCH(QString, transform);
+    QFETCH(int, wlTransform);
+    QFETCH(bool, quarter);
+
+    QVERIFY2(qEnvironmentVariableIsSet("SWAYSOCK"), "run inside tests/with-sway");
+    const QString name = QStringLiteral("HEADLESS-2");
+    const auto turn = [&](const QString &to) {
+        return sway({ QStringLiteral("output"), name, QStringLiteral("transform"), to });
+    };
+    QVERIFY(turn(transform));
+    // The mode stays, turned on the desktop: 1200 × 900 device pixels shown
+    // as 900 × 1200, 600 × 800 logical pixels, at a quarter turn.
+    const QSize device = quarter ? Outputs[1].mode.transposed() : Outputs[1].mode;
+    const QRect logical(
+        Outputs[1].logical.topLeft(), quarter ? Outputs[1].logical.size().transposed() : Outputs[1].logical.size());
+    // swaybg draws afresh for the turned output in its own time: settled
+    // once grim reads the turned size twice alike.
+    QImage truth;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            truth = grim(name);
+            return truth.size() == device && truth == grim(name);
+        }(),
+        10000);
+    const OutputCaptures captures = CaptureOutputs(CaptureLimit);
+    QVERIFY(turn(QStringLiteral("normal")));
+
+    QVERIFY2(captures.outcome == OutputCaptures::Outcome::Captured, qPrintable(captures.message));
+    const CapturedOutput *output = Named(captures, name);
+    QVERIFY(output);
+    QCOMPARE(output->transform, wlTransform);
+    QCOMPARE(output->logical, logical);
+    QCOMPARE(output->device, device);
+    QCOMPARE(FirstDifference(*output, truth), QString());
+    // Back as it was for the next row.
+    QTRY_VERIFY_WITH_TIMEOUT(grim(name).size() == Outputs[1].mode, 10000);
 }
 
 void TestScreencopy::outcomes_data()
