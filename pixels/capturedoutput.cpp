@@ -4,6 +4,7 @@
 #include "pixels/capturedoutput.h"
 
 #include <cmath>
+#include <utility>
 
 bool ShmFormatRead(std::uint32_t format)
 {
@@ -25,24 +26,29 @@ std::optional<std::vector<ColourWord>> ColourWordsFromShm(
     const bool redFirst = format == ShmFormat::Abgr8888 || format == ShmFormat::Xbgr8888;
     const int red = redFirst ? 0 : 2;
     const int blue = redFirst ? 2 : 0;
-    std::vector<ColourWord> words;
-    words.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // Two outputs' worth of pixels are read at each pick's start: written in
+    // place, without a growing vector's checks.
+    std::vector<ColourWord> words(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    ColourWord *out = words.data();
     for (int row = 0; row < height; ++row) {
         const int stored = yInverted ? height - 1 - row : row;
         const std::uint8_t *p = bytes.data() + static_cast<std::size_t>(stored) * static_cast<std::size_t>(stride);
         for (int column = 0; column < width; ++column, p += 4)
-            words.push_back(MakeColourWord(p[red], p[1], p[blue]));
+            *out++ = MakeColourWord(p[red], p[1], p[blue]);
     }
     return words;
 }
 
-std::optional<UprightPixels> Upright(const std::vector<ColourWord> &words, QSize buffer, int transform)
+std::optional<UprightPixels> Upright(std::vector<ColourWord> words, QSize buffer, int transform)
 {
     const int width = buffer.width();
     const int height = buffer.height();
     if (transform < 0 || transform > 7 || width <= 0 || height <= 0
         || words.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
         return std::nullopt;
+    // Most outputs are not turned: their copy is upright as it is.
+    if (transform == 0)
+        return UprightPixels { buffer, std::move(words) };
     const bool quarter = transform % 2 == 1;
     UprightPixels upright;
     upright.size = quarter ? QSize(height, width) : buffer;

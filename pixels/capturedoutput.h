@@ -58,7 +58,7 @@ struct UprightPixels
 // these are the `buffer`-sized `words` as the desktop shows them, the
 // quarter turns with width and height swapped. Nothing for another transform
 // or a count of words that does not fill the buffer.
-std::optional<UprightPixels> Upright(const std::vector<ColourWord> &words, QSize buffer, int transform);
+std::optional<UprightPixels> Upright(std::vector<ColourWord> words, QSize buffer, int transform);
 
 struct CapturedOutput
 {

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -434,7 +435,7 @@ OutputCaptures CaptureOutputs(std::chrono::milliseconds limit)
                                  .arg(output->stride);
             break;
         }
-        auto upright = Upright(*words, QSize(output->width, output->height), output->transform);
+        auto upright = Upright(std::move(*words), QSize(output->width, output->height), output->transform);
         if (!upright) {
             result.outcome = Outcome::UnreadFormat;
             result.message
