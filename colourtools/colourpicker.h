@@ -53,7 +53,8 @@ public:
 
 Q_SIGNALS:
     void readinessChanged();
-    // Says why a pick could not start (a message box says it).
+    // Says why a pick could not start, or could not go on (after ended()):
+    // a message box says it.
     void refused(const QString &why);
     // The pick has taken all of the window's input.
     void inputTaken();

@@ -85,18 +85,24 @@ int FittingCell(int cell, int sampleSide)
     return cell;
 }
 
+QPoint BesideCorner(QRect shown, QSize windowSize, QRect area, int gap)
+{
+    const auto along = [&](int first, int last, int size, int areaFirst, int areaLast) {
+        // After the shown pixels, or before them where that passes the edge.
+        int corner = last + 1 + gap;
+        if (corner + size - 1 > areaLast)
+            corner = first - gap - size;
+        return std::clamp(corner, areaFirst, std::max(areaFirst, areaLast - size + 1));
+    };
+    return { along(shown.left(), shown.right(), windowSize.width(), area.left(), area.right()),
+        along(shown.top(), shown.bottom(), windowSize.height(), area.top(), area.bottom()) };
+}
+
 QPoint ScreenMagnifierCorner(QPoint hotspot, int across, QSize windowSize, QRect monitor)
 {
     const int half = across / 2;
-    const auto along = [&](int at, int size, int first, int last) {
-        // After the shown pixels, or before them where that passes the edge.
-        int corner = at + half + 1 + ScreenMagnifier::Gap;
-        if (corner + size - 1 > last)
-            corner = at - half - ScreenMagnifier::Gap - size;
-        return std::clamp(corner, first, std::max(first, last - size + 1));
-    };
-    return { along(hotspot.x(), windowSize.width(), monitor.left(), monitor.right()),
-        along(hotspot.y(), windowSize.height(), monitor.top(), monitor.bottom()) };
+    return BesideCorner(
+        QRect(hotspot - QPoint(half, half), QSize(across, across)), windowSize, monitor, ScreenMagnifier::Gap);
 }
 
 qint64 SquaredDistanceTo(QRect area, QPoint point)
@@ -127,10 +133,11 @@ QScreen *ScreenAtDevicePoint(QPoint devicePoint)
 // tooltip, which Qt asks the X server to keep what lies under ("save
 // under"): the view moves with every pointer move, and what it leaves is
 // drawn afresh anyway.
-ScreenMagnifier::ScreenMagnifier(int cell)
-    : QWidget(nullptr,
-        Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
-            | Qt::WindowDoesNotAcceptFocus)
+ScreenMagnifier::ScreenMagnifier(int cell, QWidget *within)
+    : QWidget(within,
+        within ? Qt::Widget
+               : Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint
+                | Qt::WindowDoesNotAcceptFocus)
     , mCell(cell)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -169,16 +176,13 @@ int ScreenMagnifier::PixelsAcross(int cell, int sampleSide)
     return ScreenCellsAcross(FittingCell(cell, sampleSide), sampleSide);
 }
 
-void ScreenMagnifier::showSight(const ScreenSight &sight, QScreen *screen)
+QSize ScreenMagnifier::take(const ScreenSight &sight, qreal ratio)
 {
-    if (!screen)
-        return;
-    const qreal ratio = screen->devicePixelRatio();
-    const QRect monitor = sight.monitor.isEmpty() ? deviceArea(*screen) : sight.monitor;
     const int cell = FittingCell(mCell, sight.sampleSide);
     mSight = sight;
     mCellDevice = std::max(1, int(std::lround(cell * ratio)));
     mLines = linesFor(sight);
+    setAccessibleDescription(mLines.join(u'\n'));
 
     // The cells in device pixels, the lines under them in logical ones.
     const int cellsDevice = sight.side * mCellDevice;
@@ -187,8 +191,17 @@ void ScreenMagnifier::showSight(const ScreenSight &sight, QScreen *screen)
     for (const QString &line : std::as_const(mLines))
         linesWidth = std::max(linesWidth, metrics.horizontalAdvance(line));
     const int cellsLogical = int(std::ceil(cellsDevice / ratio));
-    const QSize logical(std::max(cellsLogical, linesWidth + 2 * LinesPadding),
-        cellsLogical + LinesPadding + int(mLines.size()) * metrics.lineSpacing() + LinesPadding);
+    return { std::max(cellsLogical, linesWidth + 2 * LinesPadding),
+        cellsLogical + LinesPadding + int(mLines.size()) * metrics.lineSpacing() + LinesPadding };
+}
+
+void ScreenMagnifier::showSight(const ScreenSight &sight, QScreen *screen)
+{
+    if (!screen || !isWindow())
+        return;
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect monitor = sight.monitor.isEmpty() ? deviceArea(*screen) : sight.monitor;
+    const QSize logical = take(sight, ratio);
     const QSize device(int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio)));
 
     const QPoint corner = ScreenMagnifierCorner(sight.hotspot, sight.side, device, monitor);
@@ -202,7 +215,6 @@ void ScreenMagnifier::showSight(const ScreenSight &sight, QScreen *screen)
     const QPoint place(
         toLogical(corner.x(), origin.x(), sight.hotspot.x()), toLogical(corner.y(), origin.y(), sight.hotspot.y()));
 
-    setAccessibleDescription(mLines.join(u'\n'));
     // On the pointer's screen first, so that the place is read at its scale.
     if (this->screen() != screen)
         setScreen(screen);
@@ -215,6 +227,20 @@ void ScreenMagnifier::showSight(const ScreenSight &sight, QScreen *screen)
         // shown.
         raise();
     }
+}
+
+void ScreenMagnifier::showSightBeside(const ScreenSight &sight, QRect shown)
+{
+    QWidget *within = parentWidget();
+    if (!within || isWindow())
+        return;
+    const QSize logical = take(sight, within->devicePixelRatioF());
+    const int gap = int(std::ceil(Gap / within->devicePixelRatioF()));
+    setGeometry(QRect(BesideCorner(shown, logical, within->rect(), gap), logical));
+    update();
+    if (!isVisible())
+        show();
+    raise();
 }
 
 void ScreenMagnifier::paintEvent(QPaintEvent *event)

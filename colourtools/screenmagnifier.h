@@ -87,8 +87,10 @@ public:
     // Device pixels between the shown pixels and the window.
     static constexpr int Gap = 16;
 
-    // Cells of `cell` logical pixels, as the wheel chose them.
-    explicit ScreenMagnifier(int cell = FirstCell);
+    // Cells of `cell` logical pixels, as the wheel chose them: a window of
+    // its own, or, `within` a window that shows a copy of the screen
+    // (capturewindow.h), a part of that window.
+    explicit ScreenMagnifier(int cell = FirstCell, QWidget *within = nullptr);
 
     int cellSize() const { return mCell; }
     void setCellSize(int cell) { mCell = cell; }
@@ -107,6 +109,12 @@ public:
     // `screen` is the hotspot's (ScreenAtDevicePoint()).
     void showSight(const ScreenSight &sight, QScreen *screen);
 
+    // Within a window: shows `sight` beside `shown`, the window's logical
+    // pixels that show the sight's pixels, and never over them (as
+    // BesideCorner() places it in the window). The cells are whole device
+    // pixels of the window.
+    void showSightBeside(const ScreenSight &sight, QRect shown);
+
     // The lines under the cells for `sight`.
     static QStringList linesFor(const ScreenSight &sight);
 
@@ -114,6 +122,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Takes `sight` to show at `ratio` device pixels a logical one; the
+    // size it needs, in logical pixels.
+    QSize take(const ScreenSight &sight, qreal ratio);
+
     int mCell;
     ScreenSight mSight;
     // As shown: the cell size in device pixels, the lines.
@@ -132,6 +144,11 @@ int ScreenCellsAcross(int cell, int sampleSide);
 // at least), so that a large sampled square does not make a view wider than
 // a monitor.
 int FittingCell(int cell, int sampleSide);
+
+// The top-left corner of a window of `windowSize` beside `shown`, both in
+// the same pixels: `gap` right of and below it, on the other side of it along
+// an axis where it would pass `area`'s edge, and kept in `area`.
+QPoint BesideCorner(QRect shown, QSize windowSize, QRect area, int gap);
 
 // The top-left corner of a window of `windowSize` device pixels that shows
 // the `across` pixels a side around `hotspot`: right of and below them by

@@ -3,6 +3,7 @@
 
 #include "colourtools/screenpicker.h"
 
+#include "colourtools/capturedcolourpicker.h"
 #include "colourtools/currentcolour.h"
 #include "colourtools/livecolourpicker.h"
 #include "colourtools/portalcolourpicker.h"
@@ -43,10 +44,8 @@ ColourPicker *pickerFor(const Platform &platform, QWidget *window, QObject *pare
 {
     switch (platform.screenPick()) {
     case ScreenPick::Live: return new LiveColourPicker(platform, window, parent);
-    // The pick on the outputs' copies is not made yet; meanwhile the portal
-    // picks there too, as on every Wayland desktop.
-    case ScreenPick::Portal:
-    case ScreenPick::Captured: return new PortalColourPicker(parent);
+    case ScreenPick::Captured: return new CapturedColourPicker(platform, window, parent);
+    case ScreenPick::Portal: return new PortalColourPicker(parent);
     case ScreenPick::None: break;
     }
     return nullptr;

@@ -17,8 +17,8 @@ namespace {
 // Under Wayland a client can neither move the pointer nor ask the compositor
 // for its decorations before mapping: the defaults. Picking colours from the
 // screen copies the outputs where the compositor lets a client do so
-// (platform/screencopy.h), asked once here; elsewhere it goes through the
-// desktop's portal.
+// (platform/screencopy.h), asked once here; elsewhere, or where the user
+// asks for it, it goes through the desktop's portal.
 class WaylandPlatform : public Platform
 {
 public:
@@ -31,8 +31,9 @@ public:
 
 private:
     // A compositor answers the registry within a round trip; this bounds one
-    // that does not, at the program's start.
-    bool mScreencopy = ScreencopyOffered(std::chrono::milliseconds(500));
+    // that does not, at the program's start. TINTOVAR_SCREEN_PICK=portal
+    // keeps to the desktop's own picker even where the program can pick.
+    bool mScreencopy = qgetenv("TINTOVAR_SCREEN_PICK") != "portal" && ScreencopyOffered(std::chrono::milliseconds(500));
 #else
 private:
     bool mScreencopy = false;
