@@ -21,6 +21,14 @@
 //                           put on screen; median and mean per move, CPU per
 //                           move, and how far resident memory rose for the
 //                           first pick (X11 only), limit 2 ms
+//   BM_CapturedPickMove     a pointer move while a pick on the outputs'
+//                           copies runs, under a wlroots compositor at an
+//                           output scale: the copy's square of 31 × 31
+//                           around the hotspot, its mean, the magnifier
+//                           redrawn in the copy's window and committed;
+//                           median, mean and CPU per move, the pick's start
+//                           (the copies and their windows) and how far
+//                           resident memory rose, limit 2 ms (sway only)
 //   BM_LogAppend            one log line appended to a memo already holding
 //                           0, 100,000 or 200,000 lines
 //   BM_FirstSweep           the sweep as the user waits for it: a freshly
@@ -64,6 +72,8 @@
 #include "app/builtinpicture.h"
 #include "app/tform1.h"
 #include "app/tform1_testaccess.h"
+#include "colourtools/capturedcolourpicker.h"
+#include "colourtools/capturewindow.h"
 #include "colourtools/livecolourpicker.h"
 #include "pixels/colourname.h"
 #include "pixels/colourtext.h"
@@ -776,6 +786,84 @@ void BM_PickMove(benchmark::State &state)
     state.counters["first_pick_rss_rise_MiB"] = figures["rss_rise"];
 }
 
+// The child of BM_CapturedPickMove: a pick on the outputs' copies on a fresh
+// program's window under a wlroots compositor, with the largest square; each
+// move goes to the copy's window as Qt hands it on, between two points so
+// that every move changes the hotspot, and is followed by the magnifier's
+// redraw and the window's commit.
+int capturedPickMovesChild(int argc, char **argv, int moves)
+{
+    QApplication app(argc, argv);
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    if (platform->screenPick() != ScreenPick::Captured)
+        return 3;
+    TForm1 form(*platform);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 5;
+    const double before = statusMiB("VmRSS");
+    CapturedColourPicker picker(*platform, &form);
+    const auto startedAt = Clock::now();
+    picker.start();
+    if (!picker.isPicking() || picker.windows().empty())
+        return 6;
+    const double startMs = micro(Clock::now() - startedAt) / 1000;
+    CaptureWindow *window = picker.windows().front();
+    if (!QTest::qWaitForWindowExposed(window))
+        return 7;
+    QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+    for (int i = 0; i < 15; ++i)
+        QApplication::sendEvent(window, &plus);
+    QCoreApplication::processEvents();
+    const QPointF points[2] { QPointF(window->width() / 2.0, window->height() / 2.0),
+        QPointF(window->width() / 2.0 + 1, window->height() / 2.0 + 1) };
+    std::vector<double> times;
+    const double cpuBefore = processCpuSeconds();
+    for (int i = 0; i < moves; ++i) {
+        const QPointF at = points[i % 2];
+        QMouseEvent move(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        const auto start = Clock::now();
+        QApplication::sendEvent(window, &move);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        times.push_back(micro(Clock::now() - start));
+    }
+    const double cpu = processCpuSeconds() - cpuBefore;
+    const double after = statusMiB("VmRSS");
+    picker.cancel();
+    std::printf("move_median %f\nmove_mean %f\ncpu_per_move %f\nrss_rise %f\nstart_ms %f\n", median(times),
+        mean(times), cpu * 1e6 / moves, after - before, startMs);
+    return 0;
+}
+
+// Under a wlroots compositor (./scripts/bench runs one): the first output at
+// the row's scale, one pick on the copies.
+void BM_CapturedPickMove(benchmark::State &state)
+{
+    const double scale = scaleOf(state, 0);
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK")) {
+        state.SkipWithError("not under sway");
+        return;
+    }
+    Figures figures;
+    for (auto _ : state) {
+        QProcess::execute(QStringLiteral("swaymsg"),
+            { QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("scale"), QString::number(scale) });
+        figures = runChild(QStringLiteral("--captured-pick-moves"), { QStringLiteral("500") }, 1, 120);
+        if (figures.empty()) {
+            state.SkipWithError("the child could not pick on the outputs' copies");
+            return;
+        }
+        state.SetIterationTime(figures["move_median"] / 1e6);
+    }
+    state.counters["scale"] = scale;
+    state.counters["move_ms_median"] = figures["move_median"] / 1000;
+    state.counters["move_ms_mean"] = figures["move_mean"] / 1000;
+    state.counters["move_ms_limit"] = PickMoveLimitMs;
+    state.counters["cpu_ms_per_move"] = figures["cpu_per_move"] / 1000;
+    state.counters["pick_start_ms"] = figures["start_ms"];
+    state.counters["pick_rss_rise_MiB"] = figures["rss_rise"];
+}
+
 // The child of BM_FirstFrame: the program's own start-up, reporting once the
 // window's first frame has been painted and put on screen.
 int firstFrameChild(int argc, char **argv)
@@ -871,6 +959,8 @@ BENCHMARK(BM_ProbeMoveAndRepaint)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScreenPixel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickMove)->Arg(10)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The scale in tenths.
+BENCHMARK(BM_CapturedPickMove)->Arg(20)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogAppend)->Arg(0)->Arg(100000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 // Pixels, and the scale in tenths.
 BENCHMARK(BM_FirstSweep)
@@ -903,6 +993,8 @@ int main(int argc, char **argv)
         return sweepChild(1, argv, std::atoi(argv[2]), SweepPause::Zero);
     if (mode("--pick-moves") && argc > 2)
         return pickMovesChild(1, argv, std::atoi(argv[2]));
+    if (mode("--captured-pick-moves") && argc > 2)
+        return capturedPickMovesChild(1, argv, std::atoi(argv[2]));
     if (mode("--log"))
         return logChild(1, argv);
     if (mode("--bare") && argc > 2)
