@@ -830,8 +830,8 @@ int capturedPickMovesChild(int argc, char **argv, int moves)
     const double cpu = processCpuSeconds() - cpuBefore;
     const double after = statusMiB("VmRSS");
     picker.cancel();
-    std::printf("move_median %f\nmove_mean %f\ncpu_per_move %f\nrss_rise %f\nstart_ms %f\n", median(times),
-        mean(times), cpu * 1e6 / moves, after - before, startMs);
+    std::printf("move_median %f\nmove_mean %f\ncpu_per_move %f\nrss_rise %f\nstart_ms %f\n", median(times), mean(times),
+        cpu * 1e6 / moves, after - before, startMs);
     return 0;
 }
 

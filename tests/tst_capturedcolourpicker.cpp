@@ -176,6 +176,7 @@ private slots:
     void everyEndTakesTheCopiesAway_data();
     void everyEndTakesTheCopiesAway();
     void aFailedCopySaysWhy();
+    void anOutputGoneEndsThePick();
 
 private:
     void start();
@@ -463,6 +464,39 @@ void TestCapturedColourPicker::aFailedCopySaysWhy()
     key(Qt::Key_Return);
     QCOMPARE(mEnded->size(), 1);
     QCOMPARE(mPlatform->copies, 2);
+}
+
+void TestCapturedColourPicker::anOutputGoneEndsThePick()
+{
+    // The order the two are told in, and what the copies' windows are then.
+    QStringList told;
+    connect(mPicker.get(), &ColourPicker::ended, this, [&told](std::optional<std::int32_t> colour) {
+        told << QStringLiteral("ended %1 with %2 shown").arg(colour ? 1 : 0).arg(visibleCopies());
+    });
+    connect(mPicker.get(), &ColourPicker::refused, this, [&told](const QString &why) {
+        told << QStringLiteral("refused with %1 shown: %2").arg(visibleCopies()).arg(why);
+    });
+    start();
+    move(Second, QPointF(700, 50));
+    // As Qt tells a screen's going (offscreen, none can really go): a
+    // screen that shows no copy changes nothing.
+    Q_EMIT qGuiApp->screenRemoved(nullptr);
+    QVERIFY(mPicker->isPicking());
+    Q_EMIT qGuiApp->screenRemoved(QGuiApplication::screens().at(1));
+    QVERIFY(!mPicker->isPicking());
+    QCOMPARE(told,
+        QStringList({ QStringLiteral("ended 0 with 0 shown"),
+            QStringLiteral("refused with 0 shown: The output HEADLESS-2 went away during the pick: no colour was "
+                           "taken.") }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(allCopies(), 0);
+    // The next pick copies afresh and takes.
+    start();
+    move(First, QPointF(5, 5));
+    key(Qt::Key_Return);
+    QCOMPARE(mEnded->size(), 2);
+    QCOMPARE(mEnded->at(1).at(0).value<std::optional<std::int32_t>>(),
+        std::optional<std::int32_t>(colourAt(First, devicePixel(First, QPointF(5, 5)))));
 }
 
 QTEST_MAIN(TestCapturedColourPicker)
