@@ -31,15 +31,12 @@ constexpr int Notch = 120;
 QScreen *screenOf(const CapturedOutput &output)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
-    for (QScreen *screen : screens) {
-        if (!output.name.isEmpty() && screen->name() == output.name)
-            return screen;
-    }
-    for (QScreen *screen : screens) {
-        if (screen->geometry() == output.logical)
-            return screen;
-    }
-    return nullptr;
+    auto found = std::find_if(screens.begin(), screens.end(),
+        [&](const QScreen *screen) { return !output.name.isEmpty() && screen->name() == output.name; });
+    if (found == screens.end())
+        found = std::find_if(screens.begin(), screens.end(),
+            [&](const QScreen *screen) { return screen->geometry() == output.logical; });
+    return found == screens.end() ? nullptr : *found;
 }
 
 } // namespace
@@ -74,10 +71,9 @@ CapturedColourPicker::~CapturedColourPicker()
 
 std::vector<CaptureWindow *> CapturedColourPicker::windows() const
 {
-    std::vector<CaptureWindow *> shown;
-    shown.reserve(mWindows.size());
-    for (const std::unique_ptr<CaptureWindow> &window : mWindows)
-        shown.push_back(window.get());
+    std::vector<CaptureWindow *> shown(mWindows.size());
+    std::transform(mWindows.begin(), mWindows.end(), shown.begin(),
+        [](const std::unique_ptr<CaptureWindow> &window) { return window.get(); });
     return shown;
 }
 
@@ -292,23 +288,19 @@ bool CapturedColourPicker::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease: return watched->isWidgetType();
     default: break;
     }
-    for (const std::unique_ptr<CaptureWindow> &window : mWindows) {
-        if (watched == window.get())
-            return take(window.get(), event);
-    }
-    return QObject::eventFilter(watched, event);
+    const auto copy = std::find_if(mWindows.begin(), mWindows.end(),
+        [watched](const std::unique_ptr<CaptureWindow> &window) { return watched == window.get(); });
+    return copy == mWindows.end() ? QObject::eventFilter(watched, event) : take(copy->get(), event);
 }
 
 void CapturedColourPicker::onScreenRemoved(QScreen *screen)
 {
     if (mState == State::Off)
         return;
-    for (const std::unique_ptr<CaptureWindow> &window : mWindows) {
-        if (window->shownScreen() == screen) {
-            finish(std::nullopt, outputGoneMessage(window->output().name));
-            return;
-        }
-    }
+    const auto gone = std::find_if(mWindows.begin(), mWindows.end(),
+        [screen](const std::unique_ptr<CaptureWindow> &window) { return window->shownScreen() == screen; });
+    if (gone != mWindows.end())
+        finish(std::nullopt, outputGoneMessage((*gone)->output().name));
 }
 
 void CapturedColourPicker::finish(std::optional<std::int32_t> colour, const QString &message)

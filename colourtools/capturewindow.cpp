@@ -21,8 +21,9 @@ CaptureWindow::CaptureWindow(CapturedOutput output, QScreen *screen)
     , mScreen(screen)
 {
     static_assert(sizeof(ColourWord) == 4);
-    mImage = QImage(reinterpret_cast<const uchar *>(mOutput.pixels.data()), mOutput.device.width(),
-        mOutput.device.height(), mOutput.device.width() * int(sizeof(ColourWord)), QImage::Format_RGBX8888);
+    mImage = QImage(static_cast<const uchar *>(static_cast<const void *>(mOutput.pixels.data())),
+        mOutput.device.width(), mOutput.device.height(),
+        qsizetype(mOutput.device.width()) * qsizetype(sizeof(ColourWord)), QImage::Format_RGBX8888);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);

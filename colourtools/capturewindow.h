@@ -31,7 +31,7 @@ public:
 
     const CapturedOutput &output() const { return mOutput; }
     // The screen it was made for; null once that screen has gone.
-    QScreen *shownScreen() const { return mScreen; }
+    QScreen *shownScreen() const { return mScreen.data(); }
 
     // The copy's device pixel under the window's logical point `local`;
     // nothing off the copy.
