@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -342,14 +343,26 @@ QRgb EncodedMean(const QImage &truth, QPoint hotspot, int side)
         int(std::lround(double(sums[2]) / count)));
 }
 
+// The side of the sampled square the magnifier's second line names.
+std::optional<int> SideFrom(const QString &line)
+{
+    if (line == u"1 pixel")
+        return 1;
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^(\\d+) × (\\d+) average$")).match(line);
+    if (!match.hasMatch() || match.captured(1) != match.captured(2))
+        return std::nullopt;
+    return match.captured(1).toInt();
+}
+
 // How the pointer comes to a spot: from a few device pixels away on the
 // same output, so that the program last hears of it in a motion over that
 // output's window; or straight from the other output, so that it last hears
 // of it as the pointer entering that window.
 enum class Approach { Within, FromTheOtherOutput };
 
-// Asks `holds` every 20 ms until it is true or `timeoutMs` has passed.
-template <typename Condition> bool waitUntil(Condition holds, int timeoutMs = 10000)
+// Asks `holds` every 20 ms until it is true or `timeoutMs` has passed: the
+// program, sway and swaybg answer within a fraction of that.
+template <typename Condition> bool waitUntil(Condition holds, int timeoutMs = 5000)
 {
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -447,6 +460,7 @@ private:
     QImage mTruth[2];
     // The sampled square's side the program holds, as the test counts it.
     int mSide = 1;
+    bool mSideKnown = true;
     // The first output shows a plain colour, not the test's background.
     bool mBackgroundChanged = false;
 };
@@ -619,6 +633,7 @@ void TestCapturePickSway::cleanup()
         return;
     tell("key escape");
     waitUntil([&] { return captureWindows().isEmpty(); });
+    mSideKnown = false;
     if (mBackgroundChanged)
         restoreBackground();
 }
@@ -799,12 +814,20 @@ void TestCapturePickSway::settle()
     for (const auto &pair : spots) {
         const Spot &last = pair[1];
         const QString window = CaptureTitle + QString::fromLatin1(Outputs[last.output].name);
-        const QRgb expected = LinearMean(mTruth[last.output], hotspotFor(last), mSide).colour;
+        QRgb expected = 0;
         std::optional<ShownMagnifier> magnifier;
         const bool settled = waitUntil([&] {
             if (!moveExactly(pair[0]) || !moveExactly(last))
                 return false;
             magnifier = shownMagnifier();
+            // After a row that failed, the side the program holds is read
+            // from it again.
+            if (!mSideKnown && magnifier)
+                if (const std::optional<int> side = SideFrom(magnifier->lines.value(1))) {
+                    mSide = *side;
+                    mSideKnown = true;
+                }
+            expected = LinearMean(mTruth[last.output], hotspotFor(last), mSide).colour;
             return magnifier && magnifier->window == window
                 && magnifier->lines.value(0).startsWith(Hex(expected) + QStringLiteral(", "));
         });
