@@ -832,12 +832,14 @@ void TestCapturePickSway::settle()
                 && magnifier->lines.value(0).startsWith(Hex(expected) + QStringLiteral(", "));
         });
         QVERIFY2(settled,
-            qPrintable(QStringLiteral("the magnifier never showed %1 over device pixel (%2, %3) of %4; it says \"%5\"")
-                           .arg(Hex(expected))
+            qPrintable(QStringLiteral("the magnifier never showed %1 in \"%2\" over device pixel (%3, %4) of %5; %6")
+                           .arg(Hex(expected), window)
                            .arg(last.device.x())
                            .arg(last.device.y())
                            .arg(QString::fromLatin1(Outputs[last.output].name),
-                               magnifier ? magnifier->lines.join(QStringLiteral("\" / \"")) : QString())));
+                               magnifier ? QStringLiteral("it shows in \"%1\" and says \"%2\"")
+                                               .arg(magnifier->window, magnifier->lines.join(QStringLiteral("\" / \"")))
+                                         : QStringLiteral("no one magnifier shows"))));
     }
 }
 
@@ -1032,6 +1034,8 @@ void TestCapturePickSway::picksByClick()
     }
     QVERIFY(tell("click"));
     expectColourTaken(expected);
+    if (QTest::currentTestFailed())
+        return;
     expectPickEnded();
 }
 
@@ -1111,6 +1115,8 @@ void TestCapturePickSway::picksByKeys()
         return;
     QVERIFY(tell("key " + take));
     expectColourTaken(expected);
+    if (QTest::currentTestFailed())
+        return;
     expectPickEnded();
 }
 
@@ -1169,6 +1175,8 @@ void TestCapturePickSway::averages()
     }
     QVERIFY(tell("click"));
     expectColourTaken(mean.colour);
+    if (QTest::currentTestFailed())
+        return;
     expectPickEnded();
 }
 
@@ -1234,6 +1242,8 @@ void TestCapturePickSway::endsWithNothing()
         return;
     QVERIFY(tell("click"));
     expectColourTaken(expected);
+    if (QTest::currentTestFailed())
+        return;
     expectPickEnded();
 }
 
