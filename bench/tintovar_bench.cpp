@@ -802,6 +802,16 @@ int pickMovesChild(int argc, char **argv, int moves)
     return 0;
 }
 
+// A pick's move as its child measured it, beside the limit.
+void reportPickMoves(benchmark::State &state, double scale, Figures &figures)
+{
+    state.counters["scale"] = scale;
+    state.counters["move_ms_median"] = figures["move_median"] / 1000;
+    state.counters["move_ms_mean"] = figures["move_mean"] / 1000;
+    state.counters["move_ms_limit"] = PickMoveLimitMs;
+    state.counters["cpu_ms_per_move"] = figures["cpu_per_move"] / 1000;
+}
+
 void BM_PickMove(benchmark::State &state)
 {
     const double scale = scaleOf(state, 0);
@@ -814,11 +824,7 @@ void BM_PickMove(benchmark::State &state)
         }
         state.SetIterationTime(figures["move_median"] / 1e6);
     }
-    state.counters["scale"] = scale;
-    state.counters["move_ms_median"] = figures["move_median"] / 1000;
-    state.counters["move_ms_mean"] = figures["move_mean"] / 1000;
-    state.counters["move_ms_limit"] = PickMoveLimitMs;
-    state.counters["cpu_ms_per_move"] = figures["cpu_per_move"] / 1000;
+    reportPickMoves(state, scale, figures);
     state.counters["first_pick_rss_rise_MiB"] = figures["rss_rise"];
 }
 
@@ -891,11 +897,7 @@ void BM_CapturedPickMove(benchmark::State &state)
         }
         state.SetIterationTime(figures["move_median"] / 1e6);
     }
-    state.counters["scale"] = scale;
-    state.counters["move_ms_median"] = figures["move_median"] / 1000;
-    state.counters["move_ms_mean"] = figures["move_mean"] / 1000;
-    state.counters["move_ms_limit"] = PickMoveLimitMs;
-    state.counters["cpu_ms_per_move"] = figures["cpu_per_move"] / 1000;
+    reportPickMoves(state, scale, figures);
     state.counters["pick_start_ms"] = figures["start_ms"];
     state.counters["pick_rss_rise_MiB"] = figures["rss_rise"];
 }
