@@ -14,6 +14,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QRect>
 #include <QTest>
 
 #include <optional>
@@ -25,7 +26,7 @@ public:
     // from the usual ones: an alert is an "alert message").
     enum Role : uint { Alert = 2, Label = 29, MenuItem = 35, PushButton = 43, Text = 61, ToolTip = 64 };
     // States, numbered as AT-SPI numbers them.
-    enum State : uint { Active = 1 };
+    enum State : uint { Active = 1, Showing = 25 };
 
     // One accessible object: the bus name of its program and its path.
     struct Object
@@ -177,6 +178,22 @@ public:
             .arguments()
             .value(0)
             .toString();
+    }
+
+    // Where an object lies in logical pixels, relative to its window's top-left
+    // corner (AT-SPI's window coordinates; a Wayland client knows no others).
+    QRect extentsInWindow(const Object &object) const
+    {
+        const QDBusMessage reply = call(object, QStringLiteral("org.a11y.atspi.Component"),
+            QStringLiteral("GetExtents"), { QVariant::fromValue(uint(1)) });
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        const auto box = reply.arguments().constFirst().value<QDBusArgument>();
+        int x = 0, y = 0, width = 0, height = 0;
+        box.beginStructure();
+        box >> x >> y >> width >> height;
+        box.endStructure();
+        return { x, y, width, height };
     }
 
     // Gives an object the keyboard focus, as a screen reader's user does.
