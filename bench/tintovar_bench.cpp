@@ -55,6 +55,14 @@
 //                           menus, the magnifier), limit 20 µs
 //   BM_ContrastAndCssForms  a colour's contrast line and its oklch() and
 //                           lab() texts together, limit 20 µs
+//   BM_CaptureOutputs       what a pick's start pays under a wlroots
+//                           compositor for the copy of every output
+//                           (Platform::captureOutputs()), in fresh programs
+//                           with their window shown, for one layout of
+//                           headless sway's outputs: wall time of the first
+//                           copy and of later ones, CPU, the compositor's
+//                           CPU, and the resident memory it rises by at its
+//                           peak and keeps, limit 100 ms (Wayland only)
 //
 // With --startup-steps (or --startup-steps-warm), one start of the program,
 // step by step, for bench/startup-times --steps.
@@ -62,6 +70,12 @@
 // With --whole-sweep, only BM_WholeSweep runs: a freshly started program's
 // whole first sweep with the real pause (about 17 minutes) at the scale of
 // QT_SCALE_FACTOR, its pace, CPU and memory, beside the log's lines alone.
+//
+// With --captured-pick, only BM_CapturedPickMove runs, under sway.
+//
+// With --capture-layout=NAME, only BM_CaptureOutputs runs, for that layout
+// (see CaptureLayouts), under the headless sway of tests/with-sway; each
+// layout needs a sway of its own, since a headless output, once made, stays.
 //
 // Qt draws through MIT-SHM where the X server offers it; QT_XCB_NO_MITSHM=1
 // in the environment makes the bench and its children draw through the
@@ -87,15 +101,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -106,8 +123,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -161,12 +180,11 @@ double processCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// CPU time the display server has used so far, user and system, from the
-// kernel's account of it; -1 where it cannot be read (offscreen, or a server
-// not started by tests/with-xvfb, which names its process).
-double serverCpuSeconds()
+// CPU time process `pid` has used so far, user and system, from the
+// kernel's account of it (in clock ticks, 10 ms on Debian's kernels); -1
+// where it cannot be read.
+double cpuSecondsOf(const QByteArray &pid)
 {
-    const QByteArray pid = qgetenv("WITH_XVFB_PID");
     if (pid.isEmpty())
         return -1;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
@@ -181,6 +199,14 @@ double serverCpuSeconds()
     return (fields[11].toDouble() + fields[12].toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// CPU time the display server has used so far; -1 where it cannot be read
+// (offscreen, or a server not started by tests/with-xvfb, which names its
+// process).
+double serverCpuSeconds()
+{
+    return cpuSecondsOf(qgetenv("WITH_XVFB_PID"));
+}
+
 double micro(Clock::duration d)
 {
     return std::chrono::duration<double, std::micro>(d).count();
@@ -193,6 +219,16 @@ double median(std::vector<double> values)
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
     std::nth_element(values.begin(), middle, values.end());
     return *middle;
+}
+
+// The value a fraction `q` of the way up the sorted values (nearest rank):
+// 0 the smallest, 0.5 the median, 1 the largest.
+double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)))];
 }
 
 double mean(const std::vector<double> &values)
@@ -766,6 +802,16 @@ int pickMovesChild(int argc, char **argv, int moves)
     return 0;
 }
 
+// A pick's move as its child measured it, beside the limit.
+void reportPickMoves(benchmark::State &state, double scale, Figures &figures)
+{
+    state.counters["scale"] = scale;
+    state.counters["move_ms_median"] = figures["move_median"] / 1000;
+    state.counters["move_ms_mean"] = figures["move_mean"] / 1000;
+    state.counters["move_ms_limit"] = PickMoveLimitMs;
+    state.counters["cpu_ms_per_move"] = figures["cpu_per_move"] / 1000;
+}
+
 void BM_PickMove(benchmark::State &state)
 {
     const double scale = scaleOf(state, 0);
@@ -778,11 +824,7 @@ void BM_PickMove(benchmark::State &state)
         }
         state.SetIterationTime(figures["move_median"] / 1e6);
     }
-    state.counters["scale"] = scale;
-    state.counters["move_ms_median"] = figures["move_median"] / 1000;
-    state.counters["move_ms_mean"] = figures["move_mean"] / 1000;
-    state.counters["move_ms_limit"] = PickMoveLimitMs;
-    state.counters["cpu_ms_per_move"] = figures["cpu_per_move"] / 1000;
+    reportPickMoves(state, scale, figures);
     state.counters["first_pick_rss_rise_MiB"] = figures["rss_rise"];
 }
 
@@ -855,11 +897,7 @@ void BM_CapturedPickMove(benchmark::State &state)
         }
         state.SetIterationTime(figures["move_median"] / 1e6);
     }
-    state.counters["scale"] = scale;
-    state.counters["move_ms_median"] = figures["move_median"] / 1000;
-    state.counters["move_ms_mean"] = figures["move_mean"] / 1000;
-    state.counters["move_ms_limit"] = PickMoveLimitMs;
-    state.counters["cpu_ms_per_move"] = figures["cpu_per_move"] / 1000;
+    reportPickMoves(state, scale, figures);
     state.counters["pick_start_ms"] = figures["start_ms"];
     state.counters["pick_rss_rise_MiB"] = figures["rss_rise"];
 }
@@ -947,6 +985,302 @@ void BM_ContrastAndCssForms(benchmark::State &state)
     state.counters["limit_us"] = 20;
 }
 
+// ---- The copy of every output at a pick's start (Wayland) ---------------------
+//
+// Under a wlroots compositor a pick starts by copying every output once
+// (Platform::captureOutputs(), platform/screencopy.h): a connection of its
+// own, the outputs listed, each copied by the compositor into shared memory,
+// read into colour words and turned upright: the whole call is what a pick's
+// start waits for.
+
+constexpr double CaptureLimitMs = 100;
+// Bounds a compositor gone wrong; a copy takes tens of milliseconds.
+constexpr auto CaptureDeadline = std::chrono::milliseconds(5000);
+// Fresh programs a layout, and copies in each: its first pick's, and later
+// picks' in the same program (its libraries and heap warm by then).
+constexpr int CapturePrograms = 10;
+constexpr int CapturesEach = 5;
+// A person's picks come seconds apart, the compositor idle in between;
+// copies back to back find it still busy with the one before (in trials,
+// connecting alone took 2 to 3 ms instead of 0.4).
+constexpr int CaptureGapMs = 100;
+
+// One output as a layout places it: its mode in device pixels, its scale,
+// its place on the desktop in logical pixels.
+struct PlacedOutput
+{
+    const char *name;
+    QSize mode;
+    int scale;
+    QPoint position;
+    QRect logical() const { return QRect(position, mode / scale); }
+};
+
+struct CaptureLayout
+{
+    const char *name;
+    std::vector<PlacedOutput> outputs;
+};
+
+// with-sway starts HEADLESS-1; sway names each output made after it
+// HEADLESS-2, -3 ...
+const CaptureLayout CaptureLayouts[] = {
+    { "two_1920x1080_scale_1",
+        { { "HEADLESS-1", QSize(1920, 1080), 1, QPoint(0, 0) },
+            { "HEADLESS-2", QSize(1920, 1080), 1, QPoint(1920, 0) } } },
+    { "one_3840x2160_scale_2", { { "HEADLESS-1", QSize(3840, 2160), 2, QPoint(0, 0) } } },
+};
+
+const CaptureLayout *captureLayoutNamed(const char *name)
+{
+    for (const CaptureLayout &layout : CaptureLayouts)
+        if (qstrcmp(layout.name, name) == 0)
+            return &layout;
+    return nullptr;
+}
+
+// What is wrong with `copy` as a copy of `layout`: its outcome, its outputs'
+// names, places and sizes; empty where it is one.
+QString captureDifference(const OutputCaptures &copy, const CaptureLayout &layout)
+{
+    if (copy.outcome != OutputCaptures::Outcome::Captured)
+        return copy.message;
+    if (copy.outputs.size() != layout.outputs.size())
+        return QStringLiteral("%1 outputs copied, the layout has %2")
+            .arg(copy.outputs.size())
+            .arg(layout.outputs.size());
+    for (const PlacedOutput &placed : layout.outputs) {
+        const auto found = std::ranges::find_if(
+            copy.outputs, [&](const CapturedOutput &output) { return output.name == QLatin1String(placed.name); });
+        if (found == copy.outputs.end())
+            return QStringLiteral("no output %1 copied").arg(QLatin1String(placed.name));
+        if (found->logical != placed.logical() || found->device != placed.mode)
+            return QStringLiteral("%1 copied at %2,%3 %4 × %5 logical, %6 × %7 device pixels")
+                .arg(found->name)
+                .arg(found->logical.x())
+                .arg(found->logical.y())
+                .arg(found->logical.width())
+                .arg(found->logical.height())
+                .arg(found->device.width())
+                .arg(found->device.height());
+    }
+    return {};
+}
+
+// The compositor of tests/with-sway, whose IPC socket carries its process
+// id (sway-ipc.UID.PID.sock); empty where SWAYSOCK names no such socket.
+QByteArray compositorPid()
+{
+    const QList<QByteArray> parts = QFileInfo(qEnvironmentVariable("SWAYSOCK")).fileName().toLatin1().split('.');
+    return parts.size() == 4 && parts[0] == "sway-ipc" ? parts[2] : QByteArray();
+}
+
+// The child of BM_CaptureOutputs: a fresh program, its window shown, that
+// copies the outputs `captures` times as a pick's start does, printing for
+// each its wall and CPU time and how its resident size moved: the peak
+// over the size before, what the finished copy holds, what stays once it is
+// let go.
+int captureChild(int argc, char **argv, const CaptureLayout &layout, int captures)
+{
+    FreshProgram program(argc, argv);
+    if (program.platform->screenPick() != ScreenPick::Captured) {
+        std::fputs("capture child: the platform does not pick on copies here\n", stderr);
+        return 3;
+    }
+    const QByteArray compositor = compositorPid();
+    const double compositorStart = cpuSecondsOf(compositor);
+    for (int i = 0; i < captures; ++i) {
+        if (i > 0)
+            QTest::qWait(CaptureGapMs);
+        const double before = statusMiB("VmRSS");
+        resetPeak();
+        const double cpuStart = processCpuSeconds();
+        const auto start = Clock::now();
+        OutputCaptures copy = program.platform->captureOutputs(CaptureDeadline);
+        const double wall = micro(Clock::now() - start);
+        const double cpu = processCpuSeconds() - cpuStart;
+        const double peak = statusMiB("VmHWM");
+        const double held = statusMiB("VmRSS");
+        if (const QString wrong = captureDifference(copy, layout); !wrong.isEmpty()) {
+            std::fprintf(stderr, "capture child: %s\n", qPrintable(wrong));
+            return 4;
+        }
+        copy = {};
+        const double left = statusMiB("VmRSS");
+        std::printf("wall_us_%d %f\ncpu_us_%d %f\npeak_rise_%d %f\nheld_%d %f\nleft_%d %f\nrss_before_%d %f\n", i, wall,
+            i, cpu * 1e6, i, peak - before, i, held - before, i, left - before, i, before);
+    }
+    const double compositorEnd = cpuSecondsOf(compositor);
+    report("compositor_cpu", compositorStart >= 0 && compositorEnd >= 0 ? compositorEnd - compositorStart : -1);
+    std::fflush(stdout);
+    return 0;
+}
+
+// A swaymsg command; whether sway carried it out.
+bool swaymsg(const QStringList &command)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral("swaymsg"), command);
+    process.waitForFinished(10000);
+    process.readAllStandardOutput();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The program's own picture, stretched to `size`: each output shows one, so
+// that the compositor copies a drawn output, not a blank one.
+QImage capturePicture(QSize size)
+{
+    return QImage::fromData(BuiltinPictureFile())
+        .convertToFormat(QImage::Format_RGB32)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Where `output`'s copy first differs from `picture`; empty where alike.
+QString pictureDifference(const CapturedOutput &output, const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const ColourWord word = output.pixel(QPoint(x, y));
+            const QRgb shown = picture.pixel(x, y);
+            if (ChannelRed(word) != qRed(shown) || ChannelGreen(word) != qGreen(shown)
+                || ChannelBlue(word) != qBlue(shown))
+                return QStringLiteral("%1 shows something else than its picture at device pixel %2, %3")
+                    .arg(output.name)
+                    .arg(x)
+                    .arg(y);
+        }
+    return {};
+}
+
+// Lays sway's outputs out as `layout` says, each showing its picture (saved
+// in `folder`), and waits until the platform's copy shows exactly those
+// pictures; what went wrong, or nothing.
+QString showLayout(const Platform &platform, const CaptureLayout &layout, const QTemporaryDir &folder)
+{
+    const OutputCaptures present = platform.captureOutputs(CaptureDeadline);
+    if (present.outcome != OutputCaptures::Outcome::Captured)
+        return present.message;
+    if (present.outputs.size() > layout.outputs.size())
+        return QStringLiteral("sway has %1 outputs, the layout %2: a layout needs a sway of its own "
+                              "(./scripts/bench --capture starts one for each)")
+            .arg(present.outputs.size())
+            .arg(layout.outputs.size());
+    for (std::size_t i = present.outputs.size(); i < layout.outputs.size(); ++i)
+        if (!swaymsg({ QStringLiteral("create_output") }))
+            return QStringLiteral("sway made no new output");
+    // sway and swaybg run as another user, who must read the pictures.
+    QFile::setPermissions(
+        folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    std::map<QString, QImage> pictures;
+    for (const PlacedOutput &placed : layout.outputs) {
+        const QString name = QLatin1String(placed.name);
+        const QString file = folder.filePath(name + QStringLiteral(".png"));
+        const QImage picture = capturePicture(placed.mode);
+        if (!picture.save(file)
+            || !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther))
+            return QStringLiteral("cannot save the picture %1").arg(file);
+        // A picture of the mode's size, centred, is drawn one picture pixel
+        // to one device pixel at whole scales.
+        if (!swaymsg({ QStringLiteral("output"), name, QStringLiteral("mode"),
+                QStringLiteral("%1x%2").arg(placed.mode.width()).arg(placed.mode.height()), QStringLiteral("scale"),
+                QString::number(placed.scale), QStringLiteral("position"), QString::number(placed.position.x()),
+                QString::number(placed.position.y()), QStringLiteral("bg"), file, QStringLiteral("center") }))
+            return QStringLiteral("sway did not lay out %1").arg(name);
+        pictures[name] = picture;
+    }
+    // swaybg draws in its own time.
+    QString wrong;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    do {
+        const OutputCaptures copy = platform.captureOutputs(CaptureDeadline);
+        wrong = captureDifference(copy, layout);
+        for (const CapturedOutput &output : copy.outputs)
+            if (wrong.isEmpty())
+                wrong = pictureDifference(output, pictures[output.name]);
+        if (wrong.isEmpty())
+            return {};
+        QTest::qWait(100);
+    } while (Clock::now() < deadline);
+    return wrong;
+}
+
+// The copy at a pick's start, in CapturePrograms fresh programs, each with
+// its window shown: each program's first copy, and its later ones.
+void BM_CaptureOutputs(benchmark::State &state, const CaptureLayout *layout)
+{
+    if (!qEnvironmentVariableIsSet("SWAYSOCK")) {
+        state.SkipWithError("run under tests/with-sway (./scripts/bench --capture)");
+        return;
+    }
+    const std::unique_ptr<Platform> platform = LoadPlatform();
+    if (platform->screenPick() != ScreenPick::Captured) {
+        state.SkipWithError("no screen copy here: not a wlroots compositor, or a build without TINTOVAR_WAYLAND");
+        return;
+    }
+    const QTemporaryDir folder;
+    if (const QString wrong = showLayout(*platform, *layout, folder); !wrong.isEmpty()) {
+        state.SkipWithError(wrong.toStdString().c_str());
+        return;
+    }
+    // Each figure of a program's first copy, and of its later ones.
+    struct Copies
+    {
+        std::vector<double> wall, cpu, peakRise, held, left;
+    } first, later;
+    std::vector<double> rssBefore;
+    double compositorCpu = 0;
+    for (auto _ : state) {
+        for (int program = 0; program < CapturePrograms; ++program) {
+            Figures figures = runChild(QStringLiteral("--capture-child"),
+                { QLatin1String(layout->name), QString::number(CapturesEach) }, 1, 60);
+            if (figures.empty()) {
+                state.SkipWithError("a fresh program's copy failed");
+                return;
+            }
+            for (int i = 0; i < CapturesEach; ++i) {
+                const auto figure = [&](const char *name) { return figures[name + std::to_string(i)]; };
+                Copies &copies = i == 0 ? first : later;
+                copies.wall.push_back(figure("wall_us_") / 1000);
+                copies.cpu.push_back(figure("cpu_us_") / 1000);
+                copies.peakRise.push_back(figure("peak_rise_"));
+                copies.held.push_back(figure("held_"));
+                copies.left.push_back(figure("left_"));
+            }
+            rssBefore.push_back(figures["rss_before_0"]);
+            if (compositorCpu >= 0)
+                compositorCpu = figures["compositor_cpu"] < 0 ? -1 : compositorCpu + figures["compositor_cpu"];
+        }
+        state.SetIterationTime(median(first.wall) / 1000);
+    }
+    long long devicePixels = 0;
+    for (const PlacedOutput &placed : layout->outputs)
+        devicePixels += static_cast<long long>(placed.mode.width()) * placed.mode.height();
+    state.counters["outputs"] = static_cast<double>(layout->outputs.size());
+    state.counters["device_Mpx"] = static_cast<double>(devicePixels) / 1e6;
+    state.counters["ms_limit"] = CaptureLimitMs;
+    // A program's first copy is its first pick's; the later ones find the
+    // program's libraries, and often its heap, warm.
+    for (const auto &[copies, name] : { std::pair(&first, "first"), std::pair(&later, "later") }) {
+        const auto counter = [&](const char *figure) { return std::string(name) + "_" + figure; };
+        state.counters[counter("ms_median")] = median(copies->wall);
+        state.counters[counter("ms_min")] = quantile(copies->wall, 0);
+        state.counters[counter("ms_q1")] = quantile(copies->wall, 0.25);
+        state.counters[counter("ms_q3")] = quantile(copies->wall, 0.75);
+        state.counters[counter("ms_max")] = quantile(copies->wall, 1);
+        state.counters[counter("to_limit")] = median(copies->wall) / CaptureLimitMs;
+        state.counters[counter("cpu_ms_median")] = median(copies->cpu);
+        // Resident memory over the size before the copy: its peak, what the
+        // finished copy holds, what stays once the pick lets it go.
+        state.counters[counter("peak_rise_MiB")] = median(copies->peakRise);
+        state.counters[counter("held_MiB")] = median(copies->held);
+        state.counters[counter("left_MiB_max")] = quantile(copies->left, 1);
+    }
+    // The compositor's share, over every copy (its clock counts in ticks).
+    if (compositorCpu >= 0)
+        state.counters["compositor_cpu_ms"] = compositorCpu * 1000 / (CapturePrograms * CapturesEach);
+    state.counters["MiB_before"] = median(rssBefore);
+}
 } // namespace
 
 // Argument 0: a trail of neighbouring pixels; 1: jumps across the picture.
@@ -959,8 +1293,6 @@ BENCHMARK(BM_ProbeMoveAndRepaint)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScreenPixel)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PickMove)->Arg(10)->Arg(20)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
-// The scale in tenths.
-BENCHMARK(BM_CapturedPickMove)->Arg(20)->Arg(15)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogAppend)->Arg(0)->Arg(100000)->Arg(200000)->Unit(benchmark::kMicrosecond);
 // Pixels, and the scale in tenths.
 BENCHMARK(BM_FirstSweep)
@@ -1001,6 +1333,10 @@ int main(int argc, char **argv)
         return bareChild(std::atoi(argv[2]), false);
     if (mode("--bare-default-slack") && argc > 2)
         return bareChild(std::atoi(argv[2]), true);
+    if (mode("--capture-child") && argc > 3) {
+        const CaptureLayout *layout = captureLayoutNamed(argv[2]);
+        return layout ? captureChild(1, argv, *layout, std::atoi(argv[3])) : 2;
+    }
 
     std::vector<char *> args(argv, argv + argc);
     std::string onlyWholeSweep = "--benchmark_filter=^BM_WholeSweep/";
@@ -1011,6 +1347,38 @@ int main(int argc, char **argv)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
+    }
+    std::string onlyCapture = "--benchmark_filter=^BM_CaptureOutputs/";
+    if (const auto capture
+        = std::ranges::find_if(args, [](const char *a) { return QByteArray(a).startsWith("--capture-layout="); });
+        capture != args.end()) {
+        const char *name = *capture + std::strlen("--capture-layout=");
+        const CaptureLayout *layout = captureLayoutNamed(name);
+        if (!layout) {
+            std::fprintf(stderr, "tintovar_bench: no capture layout %s; the layouts:", name);
+            for (const CaptureLayout &known : CaptureLayouts)
+                std::fprintf(stderr, " %s", known.name);
+            std::fputs("\n", stderr);
+            return 2;
+        }
+        *capture = onlyCapture.data();
+        benchmark::RegisterBenchmark(
+            (std::string("BM_CaptureOutputs/") + layout->name).c_str(), BM_CaptureOutputs, layout)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    std::string onlyCapturedPick = "--benchmark_filter=^BM_CapturedPickMove/";
+    if (const auto picks = std::ranges::find_if(args, [](const char *a) { return qstrcmp(a, "--captured-pick") == 0; });
+        picks != args.end()) {
+        *picks = onlyCapturedPick.data();
+        // The output scale in tenths.
+        benchmark::RegisterBenchmark("BM_CapturedPickMove", BM_CapturedPickMove)
+            ->Arg(20)
+            ->Arg(15)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
     }
     int count = static_cast<int>(args.size());
 

@@ -23,8 +23,6 @@
 namespace {
 
 constexpr int LargestSample = 31;
-// A notch of the wheel, in eighths of a degree.
-constexpr int Notch = 120;
 
 // The program's screen showing `output`: the one of its name, else the one
 // at its place (a compositor without xdg-output names its outputs late).
@@ -231,9 +229,7 @@ bool CapturedColourPicker::take(CaptureWindow *window, QEvent *event)
     case QEvent::Wheel: {
         if (mState != State::On)
             return true;
-        mWheel += static_cast<const QWheelEvent *>(event)->angleDelta().y();
-        const int steps = mWheel / Notch;
-        mWheel -= steps * Notch;
+        const int steps = WholeNotches(mWheel, static_cast<const QWheelEvent *>(event)->angleDelta().y());
         if (steps != 0) {
             mCell = ScreenMagnifier::Zoomed(mCell, steps);
             preview();
@@ -275,11 +271,8 @@ bool CapturedColourPicker::eventFilter(QObject *watched, QEvent *event)
         } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (const std::optional<ScreenSight> sight = look())
                 finish(sight->taken);
-        } else if (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal) {
-            // + is Shift and = on many layouts: both grow the square.
-            resample(1);
-        } else if (key->key() == Qt::Key_Minus) {
-            resample(-1);
+        } else if (const int grow = SampleSizeStep(*key); grow != 0) {
+            resample(grow);
         } else if (const std::optional<QPoint> step = ArrowStep(*key)) {
             stepBy(*step);
         }

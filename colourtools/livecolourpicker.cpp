@@ -23,8 +23,6 @@
 namespace {
 
 constexpr int LargestSample = 31;
-// A notch of the wheel, in eighths of a degree.
-constexpr int Notch = 120;
 
 // The monitor holding `point`, else the nearest.
 std::optional<ScreenMonitor> monitorAt(const std::vector<ScreenMonitor> &monitors, QPoint point)
@@ -251,9 +249,7 @@ bool LiveColourPicker::take(QEvent *event, PointerInput input, const PicturePoin
     case PointerInput::Wheel: {
         if (mState != State::On)
             return true;
-        mWheel += static_cast<const QWheelEvent *>(event)->angleDelta().y();
-        const int steps = mWheel / Notch;
-        mWheel -= steps * Notch;
+        const int steps = WholeNotches(mWheel, static_cast<const QWheelEvent *>(event)->angleDelta().y());
         if (steps != 0) {
             mCell = ScreenMagnifier::Zoomed(mCell, steps);
             if (mMagnifier)
@@ -274,13 +270,8 @@ bool LiveColourPicker::take(QEvent *event, PointerInput input, const PicturePoin
             finish(colourUnderPointer(key->modifiers()));
             return true;
         }
-        // + is Shift and = on many layouts: both grow the square.
-        if (key->key() == Qt::Key_Plus || key->key() == Qt::Key_Equal) {
-            resample(1);
-            return true;
-        }
-        if (key->key() == Qt::Key_Minus) {
-            resample(-1);
+        if (const int grow = SampleSizeStep(*key); grow != 0) {
+            resample(grow);
             return true;
         }
         // The pointer's move comes back as a motion event, which previews.

@@ -19,3 +19,23 @@ std::optional<QPoint> ArrowStep(const QKeyEvent &key)
     default: return std::nullopt;
     }
 }
+
+int SampleSizeStep(const QKeyEvent &key)
+{
+    switch (key.key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return 1;
+    case Qt::Key_Minus: return -1;
+    default: return 0;
+    }
+}
+
+int WholeNotches(int &pending, int angleDelta)
+{
+    // A notch of the wheel, in eighths of a degree.
+    constexpr int Notch = 120;
+    pending += angleDelta;
+    const int notches = pending / Notch;
+    pending -= notches * Notch;
+    return notches;
+}

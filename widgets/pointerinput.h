@@ -77,3 +77,14 @@ public:
 // screen: one pixel along the arrow, ten with Shift (keypad arrows alike);
 // nothing for another key or with another modifier.
 std::optional<QPoint> ArrowStep(const QKeyEvent &key);
+
+// How a key while picking from the screen sizes the sampled square: 1 for +
+// or = (+ is Shift and = on many layouts; the keypad's + too), -1 for -, 0
+// for any other key.
+int SampleSizeStep(const QKeyEvent &key);
+
+// The whole notches of the wheel turned, forward positive, once `angleDelta`
+// (eighths of a degree) is added to `pending`, which keeps what is left of a
+// notch for the next turn: a fine-grained wheel or touchpad steps once a
+// notch's worth.
+int WholeNotches(int &pending, int angleDelta);
