@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -186,11 +187,10 @@ void CapturedColourPicker::resample(int grow)
 
 bool CapturedColourPicker::take(CaptureWindow *window, QEvent *event)
 {
+    // Places are read from the window's own point of view (scenePosition()):
+    // Qt hands a widget its pointer's place rounded to whole logical pixels,
+    // which at a scale above 1 is not the device pixel under the pointer.
     switch (event->type()) {
-    case QEvent::Enter:
-        if (mState == State::On)
-            pointAt(window, static_cast<const QEnterEvent *>(event)->position());
-        return true;
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<const QMouseEvent *>(event);
         // The button that ends the pick is up, and its release was not seen.
@@ -199,7 +199,7 @@ bool CapturedColourPicker::take(CaptureWindow *window, QEvent *event)
             return true;
         }
         if (mState == State::On)
-            pointAt(window, mouse->position());
+            pointAt(window, mouse->scenePosition());
         return true;
     }
     case QEvent::MouseButtonPress:
@@ -213,7 +213,7 @@ bool CapturedColourPicker::take(CaptureWindow *window, QEvent *event)
         if (mouse->button() == Qt::LeftButton) {
             // Where the press is, whatever arrow keys moved the hotspot to.
             mAt = nullptr;
-            pointAt(window, mouse->position());
+            pointAt(window, mouse->scenePosition());
             if (const std::optional<ScreenSight> sight = look())
                 chosen = sight->taken;
         }
@@ -280,6 +280,17 @@ bool CapturedColourPicker::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::KeyRelease: return watched->isWidgetType();
     default: break;
+    }
+    // The pointer entering a copy is told its place by the native window:
+    // the window's widget is told it in whole logical pixels.
+    if (event->type() == QEvent::Enter) {
+        const auto entered
+            = std::find_if(mWindows.begin(), mWindows.end(), [watched](const std::unique_ptr<CaptureWindow> &window) {
+                  return watched == static_cast<const QObject *>(window->windowHandle());
+              });
+        if (entered != mWindows.end() && mState == State::On)
+            pointAt(entered->get(), static_cast<const QEnterEvent *>(event)->position());
+        return false;
     }
     const auto copy = std::find_if(mWindows.begin(), mWindows.end(),
         [watched](const std::unique_ptr<CaptureWindow> &window) { return watched == window.get(); });

@@ -223,9 +223,11 @@ void TestCapturedColourPicker::move(const Output &output, QPointF desktop)
 {
     CaptureWindow *window = windowOf(output);
     QVERIFY(window);
+    // To the native window, as the platform hands it over, so that Qt's
+    // own way to the widget is taken.
     const QPointF local = desktop - QPointF(output.logical.topLeft());
-    QMouseEvent moved(QEvent::MouseMove, local, desktop, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &moved);
+    QMouseEvent moved(QEvent::MouseMove, local, local, desktop, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &moved);
 }
 
 void TestCapturedColourPicker::key(int key, Qt::KeyboardModifiers modifiers)
@@ -239,10 +241,10 @@ void TestCapturedColourPicker::click(const Output &output, QPointF desktop, Qt::
     CaptureWindow *window = windowOf(output);
     QVERIFY(window);
     const QPointF local = desktop - QPointF(output.logical.topLeft());
-    QMouseEvent pressed(QEvent::MouseButtonPress, local, desktop, button, button, Qt::NoModifier);
-    QApplication::sendEvent(window, &pressed);
-    QMouseEvent released(QEvent::MouseButtonRelease, local, desktop, button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &released);
+    QMouseEvent pressed(QEvent::MouseButtonPress, local, local, desktop, button, button, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &pressed);
+    QMouseEvent released(QEvent::MouseButtonRelease, local, local, desktop, button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &released);
 }
 
 void TestCapturedColourPicker::takesTheDevicePixelUnderThePointer_data()
