@@ -22,6 +22,7 @@
 //   with-sway with-atspi tst_capturepick_sway
 
 #include "atspiclient.h"
+#include "swaysession.h"
 
 #include <QColor>
 #include <QDeadlineTimer>
@@ -44,16 +45,11 @@
 
 namespace {
 
+using namespace SwaySession;
+
 // The outputs as the test lays them out, side by side along the top: each
 // one's mode in device pixels, its scale and so its logical place. sway tells
 // its clients the whole scale 2 for both; only the sizes say 1.5.
-struct Output
-{
-    const char *name;
-    QSize mode;
-    const char *scale;
-    QRect logical;
-};
 const Output Outputs[] = {
     { "HEADLESS-1", QSize(1280, 800), "2", QRect(0, 0, 640, 400) },
     { "HEADLESS-2", QSize(1920, 1440), "1.5", QRect(640, 0, 1280, 960) },
@@ -115,22 +111,6 @@ QImage Picture(int output)
     return picture;
 }
 
-// A finished process's standard output, or nothing if it failed.
-std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-
-bool sway(const QStringList &command)
-{
-    return run(QStringLiteral("swaymsg"), command).has_value();
-}
-
 std::optional<QJsonObject> swayTree()
 {
     const auto tree
@@ -143,10 +123,7 @@ std::optional<QJsonObject> swayTree()
 // grim's copy of one output, in its device pixels.
 QImage grim(int output)
 {
-    const auto ppm = run(QStringLiteral("grim"),
-        { QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-o"), QString::fromLatin1(Outputs[output].name),
-            QStringLiteral("-") });
-    return ppm ? QImage::fromData(*ppm, "PPM").convertToFormat(QImage::Format_RGB32) : QImage();
+    return SwaySession::grim(QString::fromLatin1(Outputs[output].name));
 }
 
 // Saves grim's copies of both outputs in the temporary folder, named for
@@ -535,32 +512,11 @@ void TestCapturePickSway::initTestCase()
         mPicturePaths[i] = mPictures.filePath(QString::fromLatin1(output.name) + QStringLiteral(".png"));
         // Stored, not compressed: written and read in a fraction of the time.
         QVERIFY(Picture(i).save(mPicturePaths[i], "PNG", 100));
-        QVERIFY(QFile::setPermissions(mPicturePaths[i], QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-        QVERIFY(sway({ QStringLiteral("output"), QString::fromLatin1(output.name), QStringLiteral("mode"),
-            QStringLiteral("%1x%2").arg(output.mode.width()).arg(output.mode.height()), QStringLiteral("position"),
-            QString::number(output.logical.x()), QString::number(output.logical.y()), QStringLiteral("scale"),
-            QString::fromLatin1(output.scale), QStringLiteral("bg"), mPicturePaths[i], QStringLiteral("center") }));
+        QVERIFY(layOut(output, mPicturePaths[i]));
     }
     // sway's own account of the layout, as the test asked for it.
-    const auto listed
-        = run(QStringLiteral("swaymsg"), { QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs") });
-    QVERIFY(listed);
-    const QJsonArray outputs = QJsonDocument::fromJson(*listed).array();
-    QCOMPARE(outputs.size(), qsizetype(std::size(Outputs)));
-    for (const Output &layout : Outputs) {
-        bool found = false;
-        for (const QJsonValue &value : outputs) {
-            const QJsonObject output = value.toObject();
-            if (output[QStringLiteral("name")].toString() != QLatin1String(layout.name))
-                continue;
-            found = true;
-            const QJsonObject rect = output[QStringLiteral("rect")].toObject();
-            QCOMPARE(QRect(rect[QStringLiteral("x")].toInt(), rect[QStringLiteral("y")].toInt(),
-                         rect[QStringLiteral("width")].toInt(), rect[QStringLiteral("height")].toInt()),
-                layout.logical);
-        }
-        QVERIFY2(found, layout.name);
-    }
+    const QString difference = layoutDifference(Outputs);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     // swaybg draws in its own time; then each output shows its stripes one
     // device pixel wide.
     for (int i = 0; i < 2; ++i)

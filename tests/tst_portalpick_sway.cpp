@@ -19,6 +19,7 @@
 
 #include "platform/portalcolourpick.h"
 #include "portalanswers.h"
+#include "swaysession.h"
 
 #include <QDBusConnection>
 #include <QDeadlineTimer>
@@ -33,20 +34,11 @@
 
 namespace {
 
+using namespace SwaySession;
+
 // The background the pick is made on, #12AB34, and its colour number.
 constexpr int BackgroundRed = 0x12, BackgroundGreen = 0xAB, BackgroundBlue = 0x34;
 constexpr int BackgroundNumber = BackgroundRed + 256 * BackgroundGreen + 65536 * BackgroundBlue;
-
-// A finished process's standard output, or nothing if it failed.
-std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
 
 // Sends one command to the virtual pointer and waits for its "ok".
 bool tell(QProcess &pointer, const QByteArray &command)

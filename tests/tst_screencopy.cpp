@@ -25,6 +25,7 @@
 
 #include "platform/platformloader.h"
 #include "platform/screencopy.h"
+#include "swaysession.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,15 +51,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using namespace SwaySession;
+
 // The outputs as the test lays them out, side by side along the top: each
 // one's mode in device pixels, its scale, and so its logical place.
-struct Layout
-{
-    const char *name;
-    QSize mode;
-    const char *scale;
-    QRect logical;
-};
+using Layout = SwaySession::Output;
 const Layout Outputs[] = {
     { "HEADLESS-1", QSize(1280, 800), "2", QRect(0, 0, 640, 400) },
     { "HEADLESS-2", QSize(1200, 900), "1.5", QRect(640, 0, 800, 600) },
@@ -66,32 +63,6 @@ const Layout Outputs[] = {
 
 // The copy takes a few milliseconds; this only bounds a compositor gone wrong.
 constexpr auto CaptureLimit = 5000ms;
-
-// A finished process's standard output, or nothing if it failed.
-std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
-
-bool sway(const QStringList &command)
-{
-    return run(QStringLiteral("swaymsg"), command).has_value();
-}
-
-// grim's copy of one output, at its device pixels, without the pointer.
-QImage grim(const QString &output)
-{
-    const auto ppm = run(QStringLiteral("grim"),
-        { QStringLiteral("-t"), QStringLiteral("ppm"), QStringLiteral("-o"), output, QStringLiteral("-") });
-    if (!ppm)
-        return {};
-    return QImage::fromData(*ppm, "PPM").convertToFormat(QImage::Format_RGB32);
-}
 
 // The test's picture for an output of `size` device pixels: every pixel's
 // red, green and blue from its column and row, so that no two neighbours,
@@ -212,32 +183,11 @@ void TestScreencopy::initTestCase()
         const QString name = QString::fromLatin1(layout.name);
         const QString picture = mPictures.filePath(name + QStringLiteral(".png"));
         QVERIFY(Stripes(layout.mode).save(picture));
-        QVERIFY(QFile::setPermissions(picture, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-        QVERIFY(sway({ QStringLiteral("output"), name, QStringLiteral("mode"),
-            QStringLiteral("%1x%2").arg(layout.mode.width()).arg(layout.mode.height()), QStringLiteral("position"),
-            QString::number(layout.logical.x()), QString::number(layout.logical.y()), QStringLiteral("scale"),
-            QString::fromLatin1(layout.scale), QStringLiteral("bg"), picture, QStringLiteral("center") }));
+        QVERIFY(layOut(layout, picture));
     }
     // sway's own account of the layout, as the test asked for it.
-    const auto listed
-        = run(QStringLiteral("swaymsg"), { QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_outputs") });
-    QVERIFY(listed);
-    const QJsonArray outputs = QJsonDocument::fromJson(*listed).array();
-    QCOMPARE(outputs.size(), qsizetype(std::size(Outputs)));
-    for (const Layout &layout : Outputs) {
-        bool found = false;
-        for (const QJsonValue &value : outputs) {
-            const QJsonObject output = value.toObject();
-            if (output[QStringLiteral("name")].toString() != QLatin1String(layout.name))
-                continue;
-            found = true;
-            const QJsonObject rect = output[QStringLiteral("rect")].toObject();
-            QCOMPARE(QRect(rect[QStringLiteral("x")].toInt(), rect[QStringLiteral("y")].toInt(),
-                         rect[QStringLiteral("width")].toInt(), rect[QStringLiteral("height")].toInt()),
-                layout.logical);
-        }
-        QVERIFY2(found, layout.name);
-    }
+    const QString difference = layoutDifference(Outputs);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     // swaybg starts and draws in its own time: at scale 2 the picture shows
     // exactly once it is drawn; at 1.5, once grim reads it twice alike and
     // it is not the black that sway shows before.

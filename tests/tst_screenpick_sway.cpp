@@ -23,6 +23,7 @@
 
 #include "atspiclient.h"
 #include "portalanswers.h"
+#include "swaysession.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -38,20 +39,11 @@
 
 namespace {
 
+using namespace SwaySession;
+
 constexpr QRgb Background = 0x12AB34;
 // Over the colour field's text, in the client area's logical pixels.
 constexpr QPoint ColourFieldPoint(650, 121);
-
-// A finished process's standard output, or nothing if it failed.
-std::optional<QByteArray> run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    return process.readAllStandardOutput();
-}
 
 // The whole output as sway shows it, read by grim.
 QImage screen()
