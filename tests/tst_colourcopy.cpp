@@ -668,7 +668,12 @@ void TestColourCopy::copyWithShortcut(QPoint focusAt, const QString &expected)
         if (arrived(attempt < 2 ? 40 : 100))
             return;
     }
-    QFAIL(qPrintable(QStringLiteral("the clipboard holds \"%1\"").arg(copied)));
+    // What the next look at a failure needs: where the keyboard was, as a
+    // screen reader last heard it, and the screen.
+    const std::optional<AtspiClient::Object> focused = mFocus.focused();
+    QFAIL(qPrintable(QStringLiteral("the clipboard holds \"%1\"; the focus was last on \"%2\"; screenshot kept in %3")
+                         .arg(copied, focused ? mAtspi.name(*focused) : QStringLiteral("nothing"),
+                             Window::keepScreenshot(QStringLiteral("not-copied")))));
 }
 
 void TestColourCopy::copies_data()
