@@ -322,6 +322,7 @@ void CapturedColourPicker::finish(std::optional<std::int32_t> colour, const QStr
         window.release()->deleteLater();
     }
     mWindows.clear();
+    // Only a request: where the keyboard goes now is the compositor's choice.
     if (mWindow)
         mWindow->activateWindow();
     if (colour)

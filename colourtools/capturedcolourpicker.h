@@ -49,7 +49,8 @@ class CapturedColourPicker : public ColourPicker
     Q_OBJECT
 public:
     // Picks through `platform`, which outlives this object, for `window`,
-    // the program's window, which is given back the keyboard afterwards.
+    // the program's window, which asks for the keyboard back afterwards;
+    // the compositor decides (sway leaves it on the output picked on).
     CapturedColourPicker(const Platform &platform, QWidget *window, QObject *parent = nullptr);
     ~CapturedColourPicker() override;
     CapturedColourPicker(const CapturedColourPicker &) = delete;
